@@ -1,0 +1,71 @@
+// Animation triggers: a trigger name starts a clip that plays offsets (scale, alpha, rotation,
+// position) on the view over time. Clips never change game state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/view.h"
+
+namespace septet {
+
+enum class Ease { Linear, OutQuad, InQuad, InOutQuad, OutBack, OutCubic, InCubic };
+float ApplyEase(Ease ease, float t);
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    Ease ease = Ease::Linear;  // easing of the segment that ends at this key
+};
+
+struct Curve {
+    std::vector<Keyframe> keys;
+    bool empty() const { return keys.empty(); }
+    float Evaluate(float time) const;
+    float Duration() const { return keys.empty() ? 0 : keys.back().time; }
+};
+
+enum class ClipProperty { Scale, ScaleX, ScaleY, Alpha, Rotation, OffsetX, OffsetY };
+
+struct AnimationClip {
+    std::string name;
+    bool loop = false;
+    std::map<ClipProperty, Curve> curves;
+    float Duration() const;
+    AnimationClip& Add(ClipProperty property, std::vector<Keyframe> keys) {
+        curves[property].keys = std::move(keys);
+        return *this;
+    }
+};
+
+// A named set of clips, shared by every view that plays them.
+using ClipSet = std::map<std::string, std::shared_ptr<const AnimationClip>>;
+
+class Animator : public Behaviour {
+public:
+    // The clips this animator plays, by trigger name. A trigger with no clip resets the offsets.
+    ClipSet clips;
+    // Runs on unscaled time, so it moves while game time is stopped.
+    bool unscaledTime = false;
+
+    void SetTrigger(const std::string& trigger);
+    const std::string& current() const { return current_; }
+    bool IsPlaying() const;
+    float elapsed() const { return time_; }
+
+    // Advances the clip; the world calls it once per frame after the sequences.
+    void Advance(float gameDelta, float unscaledDelta);
+
+protected:
+    void OnDisable() override;
+
+private:
+    void Apply();
+    std::string current_;
+    std::shared_ptr<const AnimationClip> clip_;
+    float time_ = 0;
+};
+
+}  // namespace septet

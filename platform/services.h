@@ -1,0 +1,170 @@
+// Services the games call: audio, advertising, and the application's own quit / reload / open-URL.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace septet {
+
+// Audio: clips by name, played with a pitch; a master on/off state for the sound toggle.
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+    float Duration() const { return sampleRate > 0 ? (float)samples.size() / (float)sampleRate : 0; }
+};
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void RegisterClip(std::shared_ptr<const AudioClip> clip) { clips_[clip->name] = std::move(clip); }
+    std::shared_ptr<const AudioClip> FindClip(const std::string& name) const {
+        auto it = clips_.find(name);
+        return it == clips_.end() ? nullptr : it->second;
+    }
+    // Plays a registered clip; an unknown name plays nothing.
+    virtual void Play(const std::string& clip, float pitch, float volume) = 0;
+    virtual void SetMasterOn(bool on) { masterOn_ = on; }
+    bool IsMasterOn() const { return masterOn_; }
+
+protected:
+    std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    bool masterOn_ = true;
+};
+
+// Plays nothing; remembers what it was asked to play, for tests.
+class SilentAudio : public Audio {
+public:
+    struct Played {
+        std::string clip;
+        float pitch;
+        float volume;
+        bool audible;
+    };
+    std::vector<Played> played;
+    void Play(const std::string& clip, float pitch, float volume) override {
+        played.push_back({clip, pitch, volume, masterOn_ && FindClip(clip) != nullptr});
+    }
+};
+
+// Advertising: rewarded videos and a banner.
+enum class ShowResult { Failed = 0, Skipped = 1, Finished = 2 };
+const char* ShowResultName(ShowResult result);
+
+class AdsListener {
+public:
+    virtual ~AdsListener() = default;
+    virtual void OnAdsReady(const std::string& placementId) = 0;
+    virtual void OnAdsError(const std::string& message) = 0;
+    virtual void OnAdsStart(const std::string& placementId) = 0;
+    virtual void OnAdsFinish(const std::string& placementId, ShowResult result) = 0;
+};
+
+enum class AdsInitError { Unknown = 0, InternalError = 1, InvalidArgument = 2, AdBlockerDetected = 3 };
+const char* AdsInitErrorName(AdsInitError error);
+
+class AdsInitListener {
+public:
+    virtual ~AdsInitListener() = default;
+    virtual void OnInitializationComplete() = 0;
+    virtual void OnInitializationFailed(AdsInitError error, const std::string& message) = 0;
+};
+
+enum class BannerPosition { BottomCenter, TopCenter };
+
+class AdsService {
+public:
+    virtual ~AdsService() = default;
+    virtual bool IsSupported() const = 0;
+    virtual void Initialize(const std::string& gameId, bool testMode, bool perPlacementLoading,
+                            AdsInitListener* listener) = 0;
+    virtual bool IsReady(const std::string& placementId) const = 0;
+    virtual void Load(const std::string& placementId) = 0;
+    virtual void Show(const std::string& placementId) = 0;
+    void AddListener(AdsListener* listener);
+    void RemoveListener(AdsListener* listener);
+    virtual void SetBannerPosition(BannerPosition position) { bannerPosition = position; }
+    virtual void ShowBanner(const std::string& placementId) {
+        bannerPlacement = placementId;
+        bannerVisible = true;
+    }
+    virtual void HideBanner() { bannerVisible = false; }
+    // A video is on screen.
+    virtual bool IsShowing() const { return false; }
+
+    BannerPosition bannerPosition = BannerPosition::BottomCenter;
+    std::string bannerPlacement;
+    bool bannerVisible = false;
+
+protected:
+    // Listeners registered at the moment of the call, in registration order; safe against listeners
+    // that remove themselves or others while being called.
+    void NotifyReady(const std::string& placementId);
+    void NotifyError(const std::string& message);
+    void NotifyStart(const std::string& placementId);
+    void NotifyFinish(const std::string& placementId, ShowResult result);
+
+private:
+    void ForEachListener(const std::function<void(AdsListener*)>& fn);
+    std::vector<AdsListener*> listeners_;
+};
+
+// Tests drive it: which placements are ready, and what a shown video reports.
+class ScriptedAds : public AdsService {
+public:
+    bool supported = true;
+    bool initialized = false;
+    std::string initializedGameId;
+    bool initFails = false;
+    std::map<std::string, bool> ready;
+    std::vector<std::string> shown;
+    std::vector<std::string> loaded;
+    // What the next Show reports at once; unset means the test finishes the video itself.
+    bool autoFinish = false;
+    ShowResult autoResult = ShowResult::Finished;
+
+    bool IsSupported() const override { return supported; }
+    void Initialize(const std::string& gameId, bool testMode, bool perPlacementLoading,
+                    AdsInitListener* listener) override;
+    bool IsReady(const std::string& placementId) const override;
+    void Load(const std::string& placementId) override { loaded.push_back(placementId); }
+    void Show(const std::string& placementId) override;
+    bool IsShowing() const override { return showing_; }
+
+    // Makes a placement ready and tells the listeners, as a service does when a video has loaded.
+    void SetReady(const std::string& placementId, bool isReady = true);
+    // Ends the video on screen with a result.
+    void Finish(ShowResult result);
+    void RaiseError(const std::string& message) { NotifyError(message); }
+
+private:
+    bool showing_ = false;
+    std::string showingPlacement_;
+};
+
+// Application services: quit, reload the active screen, open a web address.
+class AppServices {
+public:
+    virtual ~AppServices() = default;
+    virtual void Quit() { quitRequested = true; }
+    // Opens http and https addresses only, with no shell in between. Returns false for anything else.
+    bool OpenUrl(const std::string& url);
+    static bool IsWebAddress(const std::string& url);
+    bool quitRequested = false;
+    std::vector<std::string> openedUrls;
+
+protected:
+    // Hands a checked address to the system's browser launcher. The base only records it.
+    virtual bool LaunchBrowser(const std::string& url);
+};
+
+// Desktop: starts the system's URL opener (xdg-open) directly, with the address as its one argument.
+class DesktopAppServices : public AppServices {
+protected:
+    bool LaunchBrowser(const std::string& url) override;
+};
+
+}  // namespace septet

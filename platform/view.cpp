@@ -1,0 +1,259 @@
+#include "platform/view.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/world.h"
+
+namespace septet {
+
+// ---- Behaviour ----
+
+Behaviour::~Behaviour() = default;
+
+World& Behaviour::world() const { return view_->world(); }
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && view_ && view_->ActiveInHierarchy(); }
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!view_ || !view_->world_ || !view_->ActiveInHierarchy()) return;
+    if (enabled) view_->world_->RunEnable(this);
+    else view_->world_->RunDisable(this);
+}
+
+void Behaviour::StartSequence(Sequence sequence) {
+    if (destroyed_ || !view_ || !view_->world_) return;
+    view_->world_->StartSequenceFor(this, std::move(sequence));
+}
+
+void Behaviour::StopAllSequences() {
+    if (view_ && view_->world_) view_->world_->StopSequencesOf(this);
+}
+
+int Behaviour::RunningSequences() const {
+    if (!view_ || !view_->world_) return 0;
+    int n = 0;
+    for (auto& s : view_->world_->sequences_)
+        if (s->handle && !s->cancelled && s->owner == this && s->ownerSerial == serial_) ++n;
+    return n;
+}
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A timed sequence stopped on an error: ") + e.what());
+    } catch (...) {
+        Log::Error("A timed sequence stopped on an unknown error");
+    }
+}
+
+// ---- View ----
+
+View::View(std::string name_) : name(std::move(name_)) {}
+
+View::~View() {
+    // Children first, so a child's components never outlive their parent's.
+    children_.clear();
+    components_.clear();
+}
+
+World& View::world() const {
+    if (!world_) throw std::logic_error("view \"" + name + "\" is not in a world");
+    return *world_;
+}
+
+View* View::AddChild(const std::string& childName) {
+    auto child = std::make_unique<View>(childName);
+    View* raw = child.get();
+    raw->parent_ = this;
+    raw->world_ = world_;
+    children_.push_back(std::move(child));
+    return raw;
+}
+
+void View::SetParent(View* newParent, bool worldPositionStays) {
+    if (!parent_ || !newParent || newParent == parent_ || newParent->IsChildOf(this)) {
+        if (newParent == parent_ && parent_) SetAsLastSibling();
+        return;
+    }
+    Vec3 worldPos = position();
+    bool wasActive = ActiveInHierarchy();
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+    std::unique_ptr<View> self = std::move(*it);
+    siblings.erase(it);
+    parent_ = newParent;
+    newParent->children_.push_back(std::move(self));
+    if (worldPositionStays) SetPosition(worldPos.xy());
+    bool nowActive = ActiveInHierarchy();
+    if (wasActive != nowActive) PropagateActive(nowActive);
+}
+
+int View::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i].get() == this) return (int)i;
+    return 0;
+}
+
+void View::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    int from = GetSiblingIndex();
+    index = std::clamp(index, 0, (int)s.size() - 1);
+    if (from == index) return;
+    auto self = std::move(s[from]);
+    s.erase(s.begin() + from);
+    s.insert(s.begin() + index, std::move(self));
+}
+
+void View::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex((int)parent_->children_.size() - 1);
+}
+void View::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+View* View::Find(const std::string& path) const {
+    const View* current = this;
+    size_t start = 0;
+    while (current && start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const View* next = nullptr;
+        for (auto& c : current->children_)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        current = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<View*>(current);
+}
+
+View* View::FindDeep(const std::string& viewName) {
+    if (name == viewName) return this;
+    for (auto& c : children_)
+        if (View* found = c->FindDeep(viewName)) return found;
+    return nullptr;
+}
+
+std::string View::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+
+bool View::IsChildOf(const View* ancestor) const {
+    for (const View* v = parent_; v; v = v->parent_)
+        if (v == ancestor) return true;
+    return false;
+}
+
+bool View::ActiveInHierarchy() const {
+    for (const View* v = this; v; v = v->parent_)
+        if (!v->activeSelf_) return false;
+    return true;
+}
+
+void View::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = ActiveInHierarchy();
+    activeSelf_ = active;
+    bool now = ActiveInHierarchy();
+    if (was != now) PropagateActive(now);
+}
+
+void View::PropagateActive(bool nowActive) {
+    if (!world_) return;
+    // Copy: a hook may add components or children.
+    std::vector<Ref<Behaviour>> comps;
+    for (auto& c : components_) comps.emplace_back(c.get());
+    for (auto& c : comps) {
+        if (!c) continue;
+        if (nowActive) world_->RunEnable(c.get());
+        else world_->RunDisable(c.get());
+    }
+    std::vector<Ref<View>> kids;
+    for (auto& ch : children_) kids.emplace_back(ch.get());
+    // A child that is inactive itself was not active before and does not become active now.
+    for (auto& k : kids)
+        if (k && k->activeSelf_) k->PropagateActive(nowActive);
+}
+
+Vec2 View::ParentSize() const {
+    if (parent_) return parent_->rect().size();
+    return {0, 0};
+}
+
+Rect View::rect() const {
+    Vec2 ps = ParentSize();
+    Vec2 size = Vec2::Scale(ps, anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Vec2 View::LocalPosition() const {
+    if (!parent_) return anchoredPosition;
+    Rect pr = parent_->rect();
+    Vec2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    return pr.min() + Vec2::Scale(pr.size(), anchor) + anchoredPosition;
+}
+
+Affine2 View::LocalToParent() const {
+    Vec2 scale{localScale.x * animScale.x, localScale.y * animScale.y};
+    return Affine2::Translation(LocalPosition() + animOffset) * Affine2::Rotation(localRotation + animRotation) *
+           Affine2::Scaling(scale);
+}
+
+Affine2 View::LocalToWorld() const {
+    Affine2 local = LocalToParent();
+    return parent_ ? parent_->LocalToWorld() * local : local;
+}
+
+void View::GetWorldCorners(Vec3 corners[4]) const {
+    Rect r = rect();
+    Affine2 m = LocalToWorld();
+    Vec2 pts[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    for (int i = 0; i < 4; ++i) corners[i] = Vec3(m.Apply(pts[i]));
+}
+
+Vec3 View::position() const { return Vec3(LocalToWorld().Apply({0, 0})); }
+
+void View::SetPosition(Vec2 worldPosition) {
+    Vec2 target = worldPosition;
+    if (parent_) {
+        Affine2 inv;
+        if (!parent_->LocalToWorld().TryInverse(inv)) return;
+        target = inv.Apply(worldPosition);
+    }
+    anchoredPosition += target - (LocalPosition() + animOffset);
+}
+
+bool View::ScreenPointToLocal(Vec2 screenPoint, Vec2& local) const {
+    Affine2 inv;
+    if (!LocalToWorld().TryInverse(inv)) return false;
+    local = inv.Apply(screenPoint);
+    return true;
+}
+
+void View::Stretch(float inset) {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    anchoredPosition = {0, 0};
+    sizeDelta = {-2 * inset, -2 * inset};
+}
+
+float View::WorldAlpha() const {
+    float a = 1;
+    for (const View* v = this; v; v = v->parent_) a *= v->alpha * v->animAlpha;
+    return a;
+}
+
+void View::Attach(std::unique_ptr<Behaviour> component) {
+    Behaviour* raw = component.get();
+    raw->view_ = this;
+    components_.push_back(std::move(component));
+    if (world_) world_->Register(raw);
+}
+
+}  // namespace septet

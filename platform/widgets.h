@@ -1,0 +1,100 @@
+// Graphics and widgets on views: images, text, buttons, toggles and layout groups.
+#pragma once
+
+#include <string>
+
+#include "platform/event.h"
+#include "platform/view.h"
+
+namespace septet {
+
+// Something drawn in the view's rectangle. raycastTarget makes it catch the pointer.
+class Graphic : public Behaviour {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+};
+
+// Sprites are named procedural shapes: "" or "rect" (a plain or rounded rectangle), "circle",
+// "ring", "coin", "shadow", or "icon:<glyph>" for an icon font glyph.
+class Image : public Graphic {
+public:
+    std::string sprite;
+    float cornerRadius = 0;     // reference pixels, for rectangles
+    float ringThickness = 0.2f;  // fraction of the radius, for rings
+    // Part of the rectangle that is drawn, from the left (progress bars).
+    float fillAmount = 1;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }
+    std::string text;
+    float fontSize = 40;
+    TextAlign alignment = TextAlign::Center;
+    bool bold = true;
+    // "sans" for words and digits, "icons" for icon glyphs.
+    std::string font = "sans";
+    // Shrink the size until the text fits the rectangle's width.
+    bool fitWidth = true;
+};
+
+class Button : public Behaviour {
+public:
+    Event<> onClick;
+    bool interactable = true;
+    int PointerHandlers() const override { return kHandlesPointerClick | kHandlesPointerDown | kHandlesPointerUp; }
+    void OnPointerClick(const PointerEvent&) override {
+        if (interactable && IsActiveAndEnabled()) onClick.Raise();
+    }
+    // A pressed button sinks a little under the finger.
+    void OnPointerDown(const PointerEvent&) override {
+        if (interactable) view().animScale = {0.95f, 0.95f};
+    }
+    void OnPointerUp(const PointerEvent&) override { view().animScale = {1, 1}; }
+};
+
+class Toggle : public Behaviour {
+public:
+    Event<bool> onValueChanged;
+    bool interactable = true;
+    bool isOn() const { return isOn_; }
+    void SetIsOn(bool on, bool notify = true) {
+        if (on == isOn_) return;
+        isOn_ = on;
+        if (notify) onValueChanged.Raise(on);
+    }
+    int PointerHandlers() const override { return kHandlesPointerClick; }
+    void OnPointerClick(const PointerEvent&) override {
+        if (interactable && IsActiveAndEnabled()) SetIsOn(!isOn_);
+    }
+
+private:
+    bool isOn_ = true;
+};
+
+enum class LayoutAxis { Horizontal, Vertical };
+
+// Places the active children in a row or a column, centred, with fixed spacing and padding. Children
+// keep their own sizes.
+class LinearLayoutGroup : public Behaviour {
+public:
+    explicit LinearLayoutGroup(LayoutAxis axis = LayoutAxis::Horizontal) : axis(axis) {}
+    LayoutAxis axis;
+    float spacing = 0;
+    float padding = 0;
+    void Apply();
+};
+
+// Places the active children in a grid of fixed cells, left to right and top to bottom, centred.
+class GridLayoutGroup : public Behaviour {
+public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing;
+    int columns = 1;
+    void Apply();
+};
+
+}  // namespace septet

@@ -1,0 +1,242 @@
+// The world: the view tree under one canvas, the frame loop, input, templates and the services of one
+// running application. Everything runs headless; backends only feed input and draw the draw list.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/animator.h"
+#include "platform/log.h"
+#include "platform/math.h"
+#include "platform/random.h"
+#include "platform/sequence.h"
+#include "platform/services.h"
+#include "platform/settings_store.h"
+#include "platform/view.h"
+#include "platform/widgets.h"
+
+namespace septet {
+
+struct FrameClock {
+    float deltaTime = 0;          // last frame in game time: unscaled × timeScale
+    float unscaledDeltaTime = 0;  // last frame in real time
+    double time = 0;              // game time since start
+    double unscaledTime = 0;      // application time since start
+    float timeScale = 1;
+    long long frameCount = 0;
+};
+
+enum class Key { Left, Right, Up, Down, Escape };
+
+// One flattened drawing command, in canvas space (reference pixels, origin at the lower left).
+struct DrawItem {
+    enum class Kind { Shape, Text } kind = Kind::Shape;
+    Affine2 transform;  // local rectangle to canvas
+    Rect rect;
+    Color color;
+    std::string sprite;
+    float cornerRadius = 0;
+    float ringThickness = 0;
+    float fillAmount = 1;
+    std::string text;
+    float fontSize = 0;
+    TextAlign alignment = TextAlign::Center;
+    bool bold = true;
+    std::string font;
+    bool fitWidth = true;
+    bool operator==(const DrawItem& o) const;
+};
+
+struct DrawList {
+    Color clearColor;
+    Vec2 canvasSize;
+    std::vector<DrawItem> items;
+    bool operator==(const DrawList& o) const {
+        return clearColor == o.clearColor && canvasSize == o.canvasSize && items == o.items;
+    }
+};
+
+struct WorldServices {
+    std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<Random> random;
+    std::unique_ptr<AdsService> ads;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<AppServices> app;
+};
+
+using TemplateFn = std::function<View*(View& parent)>;
+
+class World {
+public:
+    static constexpr float kDragThreshold = 10;  // reference pixels
+
+    explicit World(WorldServices services, Vec2 canvasSize = {1080, 1920});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world whose frame is running or that was created last; the process-wide services and the
+    // static Log and Random calls use it.
+    static World* Current();
+    static World& Get();
+
+    View& root() { return *root_; }
+    Vec2 canvasSize() const { return canvasSize_; }
+    FrameClock& clock() { return clock_; }
+    const FrameClock& clock() const { return clock_; }
+    SettingsStore& store() { return *services_.store; }
+    Random& random() { return *services_.random; }
+    AdsService& ads() { return *services_.ads; }
+    Audio& audio() { return *services_.audio; }
+    AppServices& app() { return *services_.app; }
+    Log& log() { return log_; }
+    Color cameraColor{0.1f, 0.1f, 0.12f, 1};
+
+    // One frame: input events → Start of new behaviours → Update → sequences → animators →
+    // end-of-frame destructions and delayed destructions → layout. Draw after it with BuildDrawList.
+    void Step(float unscaledDelta);
+
+    // Input, delivered at the start of the next Step.
+    void PointerDown(Vec2 canvasPosition, int pointerId = 0);
+    void PointerMove(Vec2 canvasPosition, int pointerId = 0);
+    void PointerUp(Vec2 canvasPosition, int pointerId = 0);
+    void KeyDown(Key key);
+    // Pressed during the current frame.
+    bool GetKeyDown(Key key) const;
+
+    // Destruction at the end of this frame, or after a delay in game time.
+    void Destroy(View* view, float delay = 0);
+    void DestroyImmediate(View* view);
+
+    // Templates: functions that build a view subtree with its components.
+    void RegisterTemplate(const std::string& name, TemplateFn fn);
+    bool HasTemplate(const std::string& name) const { return templates_.count(name) != 0; }
+    // Builds a registered template under parent; components created by it get Awake / OnEnable once
+    // the whole subtree exists, so a template can set their fields first. Throws std::invalid_argument
+    // for an unknown name.
+    View* Instantiate(const std::string& name, View* parent);
+
+    // Screens are templates that fill the canvas; one is active at a time.
+    void LoadScreen(const std::string& name);
+    // Rebuilds the screen at the end of the frame.
+    void ReloadScreen(const std::string& name);
+    const std::string& activeScreen() const { return activeScreen_; }
+
+    // Topmost view whose graphic takes the pointer at a canvas point (layers first).
+    View* HitTest(Vec2 canvasPosition);
+    DrawList BuildDrawList();
+    // Nothing scheduled: no running sequence, no playing animation, no pending destruction or input.
+    bool IsIdle() const;
+    int RunningSequenceCount() const { return (int)sequences_.size(); }
+
+    View* FindView(const std::string& name) { return root_->FindDeep(name); }
+
+    // Process-wide services: created on first use, destroyed with the world (in reverse order).
+    template <class T>
+    T& Service() {
+        auto key = std::type_index(typeid(T));
+        for (auto& s : singletons_)
+            if (s.type == key) return *static_cast<T*>(s.object.get());
+        auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        T* raw = static_cast<T*>(holder.get());
+        singletons_.push_back({key, std::move(holder)});
+        return *raw;
+    }
+    template <class T>
+    bool HasService() const {
+        for (auto& s : singletons_)
+            if (s.type == std::type_index(typeid(T))) return true;
+        return false;
+    }
+
+private:
+    friend class View;
+    friend class Behaviour;
+
+    struct Slot {
+        Sequence::Handle handle;
+        Behaviour* owner;
+        long long ownerSerial;
+        bool running = false;
+        bool cancelled = false;
+    };
+    struct PointerState {
+        bool down = false;
+        Vec2 pressPosition;
+        Vec2 lastPosition;
+        Ref<View> pressTarget;   // got the press
+        Ref<View> clickTarget;   // would get the click
+        Ref<View> dragTarget;    // got the drag
+        Ref<View> pressedGraphic;
+        bool dragging = false;
+    };
+    struct InputEvent {
+        enum class Kind { Down, Move, Up, Key } kind;
+        Vec2 position;
+        int pointerId = 0;
+        Key key = Key::Left;
+    };
+    struct DelayedDestroy {
+        Ref<View> view;
+        float remaining;
+    };
+    struct Singleton {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+
+    void Register(Behaviour* b);
+    void RunAwake(Behaviour* b);
+    void RunEnable(Behaviour* b);
+    void RunDisable(Behaviour* b);
+    void DestroyBehaviour(Behaviour* b);
+    void TearDown(View* view);
+    void StartSequenceFor(Behaviour* owner, Sequence sequence);
+    void StopSequencesOf(Behaviour* owner);
+    void ResumeSlot(size_t index);
+    bool SlotReady(const Slot& slot) const;
+    void RunSequences();
+    void ProcessInput(const InputEvent& e);
+    View* FindHandler(View* from, int mask) const;
+    Behaviour* HandlerOn(View* view, int mask) const;
+    void Deliver(View* target, int mask, const PointerEvent& e);
+    void FlushDestroys();
+    void RunLayout(View* view);
+    void CollectDraw(View* view, const Affine2& parentToWorld, float parentAlpha, bool inLayer,
+                     std::vector<std::pair<View*, Affine2>>& layers, std::vector<DrawItem>& out);
+    void CollectHits(View* view, bool inLayer, std::vector<View*>& baseOrder, std::vector<View*>& layerRoots);
+
+    WorldServices services_;
+    Log log_;
+    Log* previousLog_ = nullptr;
+    Random* previousRandom_ = nullptr;
+    World* previousWorld_ = nullptr;
+    Vec2 canvasSize_;
+    FrameClock clock_;
+    std::unique_ptr<View> root_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    long long nextSerial_ = 1;
+    int instantiateDepth_ = 0;
+    std::vector<Ref<Behaviour>> pendingAwake_;
+    std::vector<std::unique_ptr<Slot>> sequences_;
+    std::vector<InputEvent> input_;
+    std::vector<Key> keysThisFrame_;
+    std::map<int, PointerState> pointers_;
+    std::vector<Ref<View>> endOfFrameDestroys_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::map<std::string, TemplateFn> templates_;
+    std::string activeScreen_;
+    std::string reloadRequest_;
+    std::vector<Singleton> singletons_;
+};
+
+// Calls fn after a delay in game time, as a one-step sequence of the host: it never runs once the host
+// is destroyed.
+void DelayedCall(Behaviour& host, float delay, std::function<void()> fn);
+
+}  // namespace septet

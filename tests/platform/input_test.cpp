@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/harness.h"
+
+namespace septet {
+namespace {
+
+// Records every pointer event it takes, tagged with its view's name.
+class Probe : public Behaviour {
+public:
+    explicit Probe(std::vector<std::string>* log, int mask) : log_(log), mask_(mask) {}
+    int PointerHandlers() const override { return mask_; }
+    void OnPointerDown(const PointerEvent&) override { Note("down"); }
+    void OnPointerUp(const PointerEvent&) override { Note("up"); }
+    void OnPointerClick(const PointerEvent&) override { Note("click"); }
+    void OnBeginDrag(const PointerEvent&) override { Note("begin"); }
+    void OnDrag(const PointerEvent&) override { Note("drag"); }
+    void OnEndDrag(const PointerEvent&) override { Note("end"); }
+
+private:
+    void Note(const char* what) { log_->push_back(view().name + ":" + what); }
+    std::vector<std::string>* log_;
+    int mask_;
+};
+
+constexpr int kAll = kHandlesPointerDown | kHandlesPointerUp | kHandlesPointerClick | kHandlesBeginDrag |
+                     kHandlesDrag | kHandlesEndDrag;
+
+View* AddBox(View& parent, const std::string& name, Vec2 position, Vec2 size) {
+    View* v = parent.AddChild(name);
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->pivot = {0, 0};
+    v->anchoredPosition = position;
+    v->sizeDelta = size;
+    v->Add<Image>();
+    return v;
+}
+
+class InputTest : public ::testing::Test {
+protected:
+    testing::TestWorld t;
+    std::vector<std::string> log;
+    View* a = nullptr;
+    View* b = nullptr;
+    View* inner = nullptr;
+
+    void SetUp() override {
+        // a: (0,0)-(100,100) with a child that takes no events; b: (200,0)-(300,100).
+        a = AddBox(t.world().root(), "a", {0, 0}, {100, 100});
+        a->Add<Probe>(&log, kAll);
+        inner = AddBox(*a, "inner", {25, 25}, {50, 50});
+        b = AddBox(t.world().root(), "b", {200, 0}, {100, 100});
+        b->Add<Probe>(&log, kAll);
+    }
+
+    void Gesture(std::vector<Vec2> path) {
+        t.world().PointerDown(path.front());
+        t.RunFrames(1);
+        for (size_t i = 1; i + 1 < path.size(); ++i) {
+            t.world().PointerMove(path[i]);
+            t.RunFrames(1);
+        }
+        t.world().PointerUp(path.back());
+        t.RunFrames(1);
+    }
+};
+
+TEST_F(InputTest, GestureTable) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> path;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"tap", {{50, 50}, {50, 50}}, {"a:down", "a:up", "a:click"}},
+        {"small wobble is still a tap", {{50, 50}, {55, 52}, {55, 52}}, {"a:down", "a:up", "a:click"}},
+        {"drag within the view", {{20, 20}, {40, 20}, {80, 20}, {80, 20}},
+         {"a:down", "a:begin", "a:drag", "a:drag", "a:up", "a:end"}},
+        {"release outside", {{50, 50}, {150, 50}, {150, 50}}, {"a:down", "a:begin", "a:drag", "a:up", "a:end"}},
+        {"press on one view and release on another without a drag", {{95, 50}, {205, 50}}, {"a:down", "a:up"}},
+        {"press on nothing", {{500, 500}, {500, 500}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        Gesture(c.path);
+        EXPECT_EQ(log, c.expected);
+    }
+}
+
+TEST_F(InputTest, ViewWithoutHandlersPassesTheEventToItsParent) {
+    Gesture({{50, 50}, {50, 50}});  // (50, 50) lies on the inner view
+    EXPECT_EQ(t.world().HitTest({50, 50}), inner);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:down", "a:up", "a:click"}));
+}
+
+TEST_F(InputTest, HitTestingRespectsOrderLayersRaycastTargetAndActivity) {
+    View* cover = AddBox(t.world().root(), "cover", {0, 0}, {400, 200});  // drawn last: on top of a and b
+    EXPECT_EQ(t.world().HitTest({50, 10}), cover);
+
+    a->overrideSorting = true;  // a's own layer is hit-tested before the base layer
+    a->sortingOrder = 5;
+    EXPECT_EQ(t.world().HitTest({10, 10}), a);
+    EXPECT_EQ(t.world().HitTest({50, 50}), inner);
+    EXPECT_EQ(t.world().HitTest({250, 50}), cover);
+
+    b->overrideSorting = true;
+    b->sortingOrder = 7;
+    b->anchoredPosition = {50, 0};  // overlaps a; the higher order wins
+    EXPECT_EQ(t.world().HitTest({60, 10}), b);
+
+    b->Get<Image>()->raycastTarget = false;
+    EXPECT_EQ(t.world().HitTest({60, 10}), a);
+    a->SetActive(false);
+    EXPECT_EQ(t.world().HitTest({60, 10}), cover);
+    cover->Get<Image>()->SetEnabled(false);
+    EXPECT_EQ(t.world().HitTest({60, 10}), nullptr);
+}
+
+TEST_F(InputTest, LayersDrawAfterTheBaseLayerInOrder) {
+    AddBox(t.world().root(), "cover", {0, 0}, {400, 200});
+    a->overrideSorting = true;
+    a->sortingOrder = 9;
+    b->overrideSorting = true;
+    b->sortingOrder = 3;
+    DrawList list = t.world().BuildDrawList();
+    ASSERT_EQ(list.items.size(), 4u);
+    // cover (base), then b (order 3), then a (order 9) with its child.
+    EXPECT_EQ(list.items[0].transform.Apply({0, 0}).x, 0);
+    EXPECT_EQ(list.items[1].transform.Apply({0, 0}).x, 200);
+    EXPECT_EQ(list.items[3].transform.Apply({0, 0}).x, 25);
+}
+
+TEST_F(InputTest, ButtonsClickAndKeysArePressedForOneFrame) {
+    View* v = AddBox(t.world().root(), "button", {500, 500}, {120, 120});
+    auto* button = v->Add<Button>();
+    int clicks = 0;
+    button->onClick.Subscribe([&] { ++clicks; });
+    EXPECT_TRUE(t.Click("button"));
+    button->interactable = false;
+    t.Click("button");
+    EXPECT_EQ(clicks, 1);
+
+    t.world().KeyDown(Key::Left);
+    t.RunFrames(1);
+    EXPECT_TRUE(t.world().GetKeyDown(Key::Left));
+    EXPECT_FALSE(t.world().GetKeyDown(Key::Right));
+    t.RunFrames(1);
+    EXPECT_FALSE(t.world().GetKeyDown(Key::Left));
+}
+
+}  // namespace
+}  // namespace septet
