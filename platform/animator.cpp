@@ -23,19 +23,20 @@ float ApplyEase(Ease ease, float t) {
     return t;
 }
 
-float Curve::Evaluate(float time) const {
+float Curve::Evaluate(float time, float current) const {
+    auto value = [current](const Keyframe& k) { return k.value == kFromCurrent ? current : k.value; };
     if (keys.empty()) return 0;
-    if (time <= keys.front().time) return keys.front().value;
+    if (time <= keys.front().time) return value(keys.front());
     for (size_t i = 1; i < keys.size(); ++i) {
         const Keyframe& a = keys[i - 1];
         const Keyframe& b = keys[i];
         if (time <= b.time) {
             float span = b.time - a.time;
             float t = span > 0 ? (time - a.time) / span : 1;
-            return a.value + (b.value - a.value) * ApplyEase(b.ease, t);
+            return value(a) + (value(b) - value(a)) * ApplyEase(b.ease, t);
         }
     }
-    return keys.back().value;
+    return value(keys.back());
 }
 
 float AnimationClip::Duration() const {
@@ -45,6 +46,11 @@ float AnimationClip::Duration() const {
 }
 
 void Animator::SetTrigger(const std::string& trigger) {
+    View& v = view();
+    fromScale_ = v.animScale;
+    fromOffset_ = v.animOffset;
+    fromRotation_ = v.animRotation;
+    fromAlpha_ = v.animAlpha;
     current_ = trigger;
     auto it = clips.find(trigger);
     clip_ = it == clips.end() ? nullptr : it->second;
@@ -62,6 +68,19 @@ void Animator::Advance(float gameDelta, float unscaledDelta) {
     float before = time_;
     time_ += unscaledTime ? unscaledDelta : gameDelta;
     if (time_ != before || clip_->loop) Apply();
+}
+
+float Animator::CurrentValue(ClipProperty property) const {
+    switch (property) {
+        case ClipProperty::Scale:
+        case ClipProperty::ScaleX: return fromScale_.x;
+        case ClipProperty::ScaleY: return fromScale_.y;
+        case ClipProperty::Alpha: return fromAlpha_;
+        case ClipProperty::Rotation: return fromRotation_;
+        case ClipProperty::OffsetX: return fromOffset_.x;
+        case ClipProperty::OffsetY: return fromOffset_.y;
+    }
+    return 0;
 }
 
 void Animator::OnDisable() {
@@ -84,7 +103,7 @@ void Animator::Apply() {
     if (clip_->loop && duration > 0) t = std::fmod(time_, duration);
     for (auto& [property, curve] : clip_->curves) {
         if (curve.empty()) continue;
-        float value = curve.Evaluate(t);
+        float value = curve.Evaluate(t, CurrentValue(property));
         switch (property) {
             case ClipProperty::Scale: v.animScale = {v.animScale.x * value, v.animScale.y * value}; break;
             case ClipProperty::ScaleX: v.animScale.x *= value; break;

@@ -14,6 +14,10 @@ namespace septet {
 enum class Ease { Linear, OutQuad, InQuad, InOutQuad, OutBack, OutCubic, InCubic };
 float ApplyEase(Ease ease, float t);
 
+// A key whose value is kFromCurrent starts from wherever the property stood when the trigger was set,
+// so a clip can ease from any earlier state (the board's size changes).
+inline constexpr float kFromCurrent = -1e30f;
+
 struct Keyframe {
     float time = 0;
     float value = 0;
@@ -23,7 +27,7 @@ struct Keyframe {
 struct Curve {
     std::vector<Keyframe> keys;
     bool empty() const { return keys.empty(); }
-    float Evaluate(float time) const;
+    float Evaluate(float time, float current = 0) const;
     float Duration() const { return keys.empty() ? 0 : keys.back().time; }
 };
 
@@ -63,7 +67,12 @@ protected:
 
 private:
     void Apply();
+    float CurrentValue(ClipProperty property) const;
     std::string current_;
+    Vec2 fromScale_{1, 1};
+    Vec2 fromOffset_;
+    float fromRotation_ = 0;
+    float fromAlpha_ = 1;
     std::shared_ptr<const AnimationClip> clip_;
     float time_ = 0;
 };

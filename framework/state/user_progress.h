@@ -90,11 +90,12 @@ private:
     GameState* PutState(const std::string& id, std::unique_ptr<GameState> state);
     // False when the store has no such key.
     bool ReadStoredState(const std::string& id, std::string& text) const;
-    void ReportUnreadable(const std::string& key, const std::string& text, const std::string& error);
+    void ReportUnreadable(const std::string& key, const std::string& text, const std::string& error) const;
 
-    std::map<std::string, std::unique_ptr<GameState>> gameStates_;
+    // Mutable because reading the current theme may load a state into the cache.
+    mutable std::map<std::string, std::unique_ptr<GameState>> gameStates_;
     // The unreadable text last reported per key, so a game that asks again does not repeat the error.
-    std::map<std::string, std::string> reportedUnreadable_;
+    mutable std::map<std::string, std::string> reportedUnreadable_;
 };
 
 template <class T>
