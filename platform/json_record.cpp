@@ -59,9 +59,17 @@ bool FromJson(const std::string& text, JsonRecord& record, std::string* error) {
 namespace json_detail {
 
 void WriteInt(std::string& out, long long v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%lld", v);
-    out += buf;
+    // A digit loop: snprintf dominated the cost of saving a state with many undo snapshots.
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    out.append(p, (size_t)(end - p));
 }
 
 void WriteFloat(std::string& out, double v) {
@@ -148,3 +156,24 @@ bool IsObject(const nlohmann::json& j) { return j.is_object(); }
 
 }  // namespace json_detail
 }  // namespace septet
+
+namespace septet::json_detail {
+
+bool ReadXY(const nlohmann::json& j, double& x, double& y, bool integers) {
+    if (!j.is_object()) return false;
+    for (const char* key : {"x", "y"}) {
+        auto it = j.find(key);
+        if (it == j.end()) continue;
+        double& target = key[0] == 'x' ? x : y;
+        if (integers) {
+            long long v = 0;
+            if (!ReadInt(*it, -1000000, 1000000, v)) return false;
+            target = (double)v;
+        } else if (!ReadFloat(*it, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace septet::json_detail

@@ -21,6 +21,8 @@ class Image : public Graphic {
 public:
     std::string sprite;
     float cornerRadius = 0;     // reference pixels, for rectangles
+    // When above 0, the corner radius is this fraction of the shorter side (cells of any size).
+    float cornerFraction = 0;
     float ringThickness = 0.2f;  // fraction of the radius, for rings
     // Part of the rectangle that is drawn, from the left (progress bars).
     float fillAmount = 1;
@@ -33,6 +35,8 @@ public:
     Text() { raycastTarget = false; }
     std::string text;
     float fontSize = 40;
+    // When above 0, the size is this fraction of the rectangle's height (a brick's number follows its cell).
+    float relativeSize = 0;
     TextAlign alignment = TextAlign::Center;
     bool bold = true;
     // "sans" for words and digits, "icons" for icon glyphs.

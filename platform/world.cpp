@@ -455,7 +455,8 @@ void World::CollectDraw(View* view, const Affine2& parentToWorld, float parentAl
                 d.rect = r;
                 d.color = img->color.WithAlpha(img->color.a * alpha);
                 d.sprite = img->sprite;
-                d.cornerRadius = img->cornerRadius;
+                d.cornerRadius = img->cornerFraction > 0 ? std::min(r.width, r.height) * img->cornerFraction
+                                                         : img->cornerRadius;
                 d.ringThickness = img->ringThickness;
                 d.fillAmount = img->fillAmount;
                 out.push_back(std::move(d));
@@ -467,7 +468,7 @@ void World::CollectDraw(View* view, const Affine2& parentToWorld, float parentAl
                 d.rect = r;
                 d.color = txt->color.WithAlpha(txt->color.a * alpha);
                 d.text = txt->text;
-                d.fontSize = txt->fontSize;
+                d.fontSize = txt->relativeSize > 0 ? r.height * txt->relativeSize : txt->fontSize;
                 d.alignment = txt->alignment;
                 d.bold = txt->bold;
                 d.font = txt->font;

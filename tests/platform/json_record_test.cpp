@@ -67,6 +67,18 @@ TEST(JsonRecord, ExactCompactTextBaseMembersFirst) {
     EXPECT_EQ(ToJson(back), text);
 }
 
+TEST(JsonRecord, IntegerExtremesRoundTrip) {
+    for (int v : {0, 9, 10, -1, 2147483647, -2147483647 - 1}) {
+        Base b;
+        b.score = v;
+        b.field = {v};
+        Base back;
+        ASSERT_TRUE(FromJson(ToJson(b), back)) << ToJson(b);
+        EXPECT_EQ(back.score, v);
+        EXPECT_EQ(back.field, std::vector<int>{v});
+    }
+}
+
 TEST(JsonRecord, MissingMembersKeepDefaultsUnknownAreIgnored) {
     Derived d;
     std::string error;

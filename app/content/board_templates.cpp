@@ -1,0 +1,188 @@
+#include "app/content/board_templates.h"
+
+#include <stdexcept>
+
+#include "app/content/clips.h"
+#include "app/content/effects.h"
+#include "app/content/layout.h"
+#include "framework/board/brick.h"
+#include "games/classic/game_controller.h"
+#include "platform/world.h"
+
+namespace septet::content {
+
+namespace {
+
+View* AddInset(View& parent, const std::string& name, float inset) {
+    View* v = parent.AddChild(name);
+    v->anchorMin = {inset, inset};
+    v->anchorMax = {1 - inset, 1 - inset};
+    v->sizeDelta = {0, 0};
+    return v;
+}
+
+// A numbered brick: a tile with its number, a picture slot for themes that draw numbers, and the brick
+// clips. The game sizes and places it.
+View* BuildNumberedBrick(View& parent, bool round) {
+    View* v = parent.AddChild("Brick");
+    v->sizeDelta = {100, 100};
+    View* tile = AddInset(*v, "Sprite", kCellGap / 2);
+    auto* image = tile->Add<Image>();
+    if (round) {
+        image->sprite = "circle";
+    } else {
+        image->sprite = "rect";
+        image->cornerFraction = kCellCorner;
+    }
+    View* labelView = AddInset(*tile, "Label", 0.08f);
+    auto* text = labelView->Add<Text>();
+    text->relativeSize = 0.5f;
+    text->fitWidth = true;
+    View* pictureView = AddInset(*tile, "LabelImage", 0.18f);
+    auto* picture = pictureView->Add<Image>();
+    picture->raycastTarget = false;
+    pictureView->SetActive(false);
+
+    auto* animator = v->Add<Animator>();
+    animator->clips = BrickClips();
+    auto* brick = v->Add<NumberedBrick>();
+    brick->sprite = image;
+    brick->label = text;
+    brick->labelImage = picture;
+    brick->moveDuration = 0.05f;
+    return v;
+}
+
+// An empty cell: a quiet tile that takes the tap.
+View* BuildEmptyCell(View& parent, bool round) {
+    View* v = parent.AddChild("Cell");
+    v->sizeDelta = {100, 100};
+    View* tile = AddInset(*v, "Tile", kCellGap / 2);
+    auto* image = tile->Add<Image>();
+    image->color = Color(1, 1, 1, 0.08f);
+    if (round) {
+        image->sprite = "circle";
+    } else {
+        image->sprite = "rect";
+        image->cornerFraction = kCellCorner;
+    }
+    auto* brick = v->Add<Brick>();
+    brick->sprite = image;
+    return v;
+}
+
+template <class Controller>
+View* BuildMergeBoard(View& parent, bool hexagonal) {
+    View* root = parent.AddChild("Board");
+    root->anchorMin = root->anchorMax = {0, 0};
+    float bandHeight = kBoardBottom - kBoardTop;
+    root->anchoredPosition = {kCanvasWidth / 2, FromTop((kBoardTop + kBoardBottom) / 2)};
+    root->sizeDelta = {kCanvasWidth, bandHeight};
+
+    Vec2 fieldSize = hexagonal ? Vec2{kBoardMaxWidth, 893} : Vec2{kBoardMaxWidth, kBoardMaxWidth};
+    float fieldCentreY = -(kPreviewHeight + kPreviewGap) / 2;
+
+    View* frame = root->AddChild("FieldFrame");
+    frame->anchoredPosition = {0, fieldCentreY};
+    frame->sizeDelta = fieldSize + Vec2{32, 32};
+    auto* frameImage = frame->Add<Image>();
+    frameImage->sprite = "rect";
+    frameImage->cornerRadius = 40;
+    frameImage->color = Color(0, 0, 0, 0.12f);
+    frameImage->raycastTarget = false;
+
+    View* field = root->AddChild("Field");
+    field->anchoredPosition = {0, fieldCentreY};
+    field->sizeDelta = fieldSize;
+    auto* fieldAnimator = field->Add<Animator>();
+    fieldAnimator->clips = WarningClips();
+
+    View* preview = root->AddChild("NextBricks");
+    preview->anchoredPosition = {0, fieldCentreY + fieldSize.y / 2 + kPreviewGap + kPreviewHeight / 2};
+    preview->sizeDelta = {kBoardMaxWidth, kPreviewHeight};
+    auto* row = preview->Add<LinearLayoutGroup>(LayoutAxis::Horizontal);
+    row->spacing = 18;
+
+    auto* sizeAnimator = root->Add<Animator>();
+    sizeAnimator->clips = BoardSizeClips();
+
+    auto* game = root->Add<Controller>();
+    game->fieldTransform = field;
+    game->fieldAnimator = sizeAnimator;
+    game->nextBricksParent = preview;
+    game->brickTemplate = hexagonal ? "NumberedBrickHex" : "NumberedBrick";
+    game->emptyCellTemplate = hexagonal ? "EmptyCellHex" : "EmptyCell";
+    game->bricksCount = hexagonal ? Coords{7, 7} : Coords{9, 9};
+
+    auto* warning = field->Add<NoPathWarning>();
+    warning->gameController = game;
+    return root;
+}
+
+View* BuildCoin(View& parent) {
+    View* v = parent.AddChild("CoinVFX");
+    v->sizeDelta = {84, 84};
+    auto* image = v->Add<Image>();
+    image->sprite = "coin";
+    image->color = Color(1.0f, 0.78f, 0.18f, 1);
+    image->raycastTarget = false;
+    v->Add<CoinFlight>();
+    return v;
+}
+
+View* BuildBurst(View& parent, const char* name, bool round) {
+    View* v = parent.AddChild(name);
+    View* ring = v->AddChild("Ring");
+    ring->Stretch();
+    auto* ringImage = ring->Add<Image>();
+    ringImage->sprite = "ring";
+    ringImage->ringThickness = 0.12f;
+    ringImage->color = Color(1, 1, 1, 0.85f);
+    ringImage->raycastTarget = false;
+    for (int i = 0; i < 8; ++i) {
+        View* spark = v->AddChild("Spark");
+        spark->sizeDelta = {22, 22};
+        auto* s = spark->Add<Image>();
+        s->sprite = round ? "circle" : "rect";
+        s->cornerRadius = 6;
+        s->color = Color(1, 0.92f, 0.6f, 1);
+        s->raycastTarget = false;
+    }
+    v->Add<BurstEffect>();
+    return v;
+}
+
+}  // namespace
+
+void RegisterBoardTemplates(World& world) {
+    world.RegisterTemplate("NumberedBrick", [](View& p) { return BuildNumberedBrick(p, false); });
+    world.RegisterTemplate("NumberedBrickHex", [](View& p) { return BuildNumberedBrick(p, true); });
+    world.RegisterTemplate("EmptyCell", [](View& p) { return BuildEmptyCell(p, false); });
+    world.RegisterTemplate("EmptyCellHex", [](View& p) { return BuildEmptyCell(p, true); });
+    world.RegisterTemplate("ClassicBoard", [](View& p) { return BuildMergeBoard<GameController>(p, false); });
+    world.RegisterTemplate("HexagonalBoard",
+                           [](View& p) { return BuildMergeBoard<GameControllerHexagonal>(p, true); });
+    world.RegisterTemplate("CoinVFX", [](View& p) { return BuildCoin(p); });
+    world.RegisterTemplate("DestroyVFX", [](View& p) { return BuildBurst(p, "DestroyVFX", false); });
+    world.RegisterTemplate("DestroyVFX_Hex", [](View& p) { return BuildBurst(p, "DestroyVFX_Hex", true); });
+}
+
+void ApplyBoardSettings(BaseGameController& board, const BoardSettings& settings) {
+    board.bricksCount = settings.bricksCount;
+    board.coinProbability = settings.coinProbability;
+    if (auto* merge = dynamic_cast<GameController*>(&board)) {
+        merge->bricksToMerge = settings.bricksToMerge;
+        merge->nextBricksCount = settings.nextBricksCount;
+    }
+}
+
+BaseGameController* CreateBoard(World& world, View& parent, const std::string& gameId, const BoardSettings& settings) {
+    View* v = world.Instantiate(settings.boardTemplate, &parent);
+    auto* board = v->Get<BaseGameController>();
+    if (!board) throw std::invalid_argument("Board template \"" + settings.boardTemplate + "\" has no board");
+    v->name = gameId;
+    ApplyBoardSettings(*board, settings);
+    return board;
+}
+
+}  // namespace septet::content

@@ -1,0 +1,66 @@
+#include "app/content/content.h"
+
+#include <stdexcept>
+
+#include "app/content/board_templates.h"
+#include "app/content/layout.h"
+#include "platform/data_files.h"
+#include "platform/world.h"
+
+namespace septet {
+
+namespace content {
+namespace {
+
+// The part of a game preset that builds its board.
+struct PresetBoard : JsonRecord {
+    std::string name;
+    BoardSettings board;
+    void Members(JsonMembers& m) override {
+        m("name", name);
+        m("board", board);
+    }
+};
+
+struct PresetBoards : JsonRecord {
+    std::vector<PresetBoard> presets;
+    void Members(JsonMembers& m) override { m("presets", presets); }
+};
+
+}  // namespace
+
+BoardSettings BoardSettingsFor(const std::string& gameId) {
+    auto list = LoadDataRecord<PresetBoards>("GamePresetsList.json");
+    for (auto& p : list.presets)
+        if (p.name == gameId) return p.board;
+    throw std::invalid_argument(DataPath("GamePresetsList.json") + ": no preset named \"" + gameId + "\"");
+}
+
+// A screen with one game's board, built as the hub builds it.
+View* BuildBoardScreen(World& world, View& parent, const std::string& gameId) {
+    View* screen = parent.AddChild("BoardScreen");
+    screen->Stretch();
+    auto* background = screen->Add<Image>();
+    background->color = Color(0.96f, 0.95f, 0.92f, 1);
+    background->raycastTarget = false;
+    CreateBoard(world, *screen, gameId, BoardSettingsFor(gameId));
+    return screen;
+}
+
+}  // namespace content
+
+void RegisterContent(World& world) {
+    content::RegisterBoardTemplates(world);
+    world.RegisterTemplate("BoardTest", [&world](View& parent) {
+        return content::BuildBoardScreen(world, parent, "Classic");
+    });
+    world.RegisterTemplate("BoardTestHexagonal", [&world](View& parent) {
+        return content::BuildBoardScreen(world, parent, "Hexagonal");
+    });
+    if (!world.HasTemplate(kMainScreen))
+        world.RegisterTemplate(kMainScreen, [&world](View& parent) {
+            return content::BuildBoardScreen(world, parent, "Classic");
+        });
+}
+
+}  // namespace septet

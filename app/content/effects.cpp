@@ -1,0 +1,74 @@
+#include "app/content/effects.h"
+
+#include <cmath>
+
+#include "platform/animator.h"
+#include "platform/widgets.h"
+#include "platform/world.h"
+
+namespace septet::content {
+
+namespace {
+Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTime) {
+    float t = 0;
+    while (self && t < flightTime) {
+        float k = ApplyEase(Ease::InOutQuad, t / flightTime);
+        Vec2 p = Vec2::Lerp(from, to, k);
+        p.y += std::sin(k * 3.14159f) * 120;  // an arc, not a straight line
+        self->SetPosition(p);
+        float s = 1 - 0.35f * k;
+        self->localScale = {s, s, 1};
+        co_await NextFrame{};
+        t += World::Get().clock().deltaTime;
+    }
+    if (!self) co_return;
+    self->SetPosition(to);
+    // The counter bumps when the coin lands.
+    if (View* counter = World::Get().FindView("CoinsCounter"))
+        if (auto* animator = counter->Get<Animator>()) animator->SetTrigger("On");
+    t = 0;
+    while (self && t < fadeTime) {
+        self->alpha = 1 - t / fadeTime;
+        co_await NextFrame{};
+        t += World::Get().clock().deltaTime;
+    }
+    if (self) self->alpha = 0;
+}
+
+Sequence Burst(Ref<View> self, float duration) {
+    float t = 0;
+    while (self && t < duration) {
+        float k = t / duration;
+        for (size_t i = 0; i < self->childCount(); ++i) {
+            View* c = self->child(i);
+            if (c->name == "Ring") {
+                float s = 0.3f + 0.9f * ApplyEase(Ease::OutCubic, k);
+                c->localScale = {s, s, 1};
+                c->alpha = 1 - k;
+            } else {
+                float angle = (float)i * 0.785398f;
+                float r = ApplyEase(Ease::OutQuad, k) * self->size().x * 0.5f;
+                c->anchoredPosition = {std::cos(angle) * r, std::sin(angle) * r};
+                c->alpha = 1 - k * k;
+            }
+        }
+        co_await NextFrame{};
+        t += World::Get().clock().deltaTime;
+    }
+    if (self) self->alpha = 0;
+}
+}  // namespace
+
+void CoinFlight::Start() {
+    Vec2 from = view().position().xy();
+    Vec2 to = from + Vec2{0, 220};
+    if (View* counter = World::Get().FindView("CoinsCounter")) {
+        Rect r = counter->rect();
+        to = counter->LocalToWorld().Apply({r.x + 40, r.center().y});
+    }
+    StartSequence(Fly(Ref<View>(&view()), from, to, flightTime, fadeTime));
+}
+
+void BurstEffect::Start() { StartSequence(Burst(Ref<View>(&view()), duration)); }
+
+}  // namespace septet::content

@@ -1,0 +1,93 @@
+#include "backends/sdl/data_paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace septet {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> DataFolderCandidates(const std::string& executableFolder) {
+    std::vector<std::string> out;
+    if (!executableFolder.empty()) {
+        out.push_back(WithSlash(executableFolder) + "data");
+        out.push_back(WithSlash(executableFolder) + "../share/septet");
+    }
+#ifdef SEPTET_DATA_DIR
+    out.push_back(SEPTET_DATA_DIR);
+#endif
+#ifdef SEPTET_INSTALL_DATA_DIR
+    out.push_back(SEPTET_INSTALL_DATA_DIR);
+#endif
+    return out;
+}
+
+std::string FindDataFolder(const std::string& executableFolder) {
+    auto candidates = DataFolderCandidates(executableFolder);
+    for (const std::string& folder : candidates)
+        if (IsFile(WithSlash(folder) + "fonts/DejaVuSans-Bold.ttf")) return folder;
+    // Nothing usable: the first compiled-in folder, so the error names the folder the build made.
+#ifdef SEPTET_DATA_DIR
+    return SEPTET_DATA_DIR;
+#else
+    return candidates.empty() ? "data" : candidates.front();
+#endif
+}
+
+std::string DefaultSettingsFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return WithSlash(xdg) + "septet";
+    std::string home = HomeFolder();
+    if (home.empty()) return ".septet";
+    return WithSlash(home) + ".local/share/septet";
+}
+
+bool EnsurePrivateFolder(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "empty folder name";
+        return false;
+    }
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at != path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        struct stat st;
+        if (stat(part.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                error = "'" + part + "' is not a folder";
+                return false;
+            }
+            continue;
+        }
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot create folder '" + part + "': " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace septet

@@ -1,0 +1,31 @@
+// The program's command line, parsed the GNU way: long options, "--name value" or "--name=value",
+// "--" ends the options.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace septet {
+
+struct Options {
+    std::string dataDir;  // empty: the default settings folder
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    bool headless = false;
+    long long frames = 0;  // 0: no limit
+    std::string scriptFile;
+    std::string screenshotFile;
+};
+
+struct ParseResult {
+    enum class Kind { Run, Help, Version, Error } kind = Kind::Run;
+    std::string message;  // for Error: what was wrong, naming the option
+};
+
+// args excludes the program name.
+ParseResult ParseOptions(const std::vector<std::string>& args, Options& options);
+
+std::string UsageText(const std::string& program);
+
+}  // namespace septet

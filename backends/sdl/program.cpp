@@ -1,0 +1,409 @@
+#include "backends/sdl/program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/content/lifecycle.h"
+#include "backends/sdl/data_paths.h"
+#include "backends/sdl/options.h"
+#include "backends/sdl/pause_control.h"
+#include "backends/sdl/renderer.h"
+#include "backends/sdl/script.h"
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/view_dump.h"
+
+#ifndef SEPTET_VERSION
+#define SEPTET_VERSION "0.0.0"
+#endif
+
+namespace septet {
+
+namespace {
+
+constexpr double kHeadlessStep = 1.0 / 60.0;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame that took longer (a stall, a dragged window) advances the game by this much at most, so
+// motion does not jump.
+constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+// While idle the loop sleeps on the event queue; it wakes at least this often.
+constexpr Uint32 kIdleWaitMs = 1000;
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (out) out.close();
+    if (!out) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// SDL and its libraries for the length of the program.
+struct SdlSession {
+    bool sdl = false;
+    bool ttf = false;
+    bool img = false;
+    ~SdlSession() {
+        if (img) IMG_Quit();
+        if (ttf) TTF_Quit();
+        if (sdl) SDL_Quit();
+    }
+};
+
+class Program {
+public:
+    Program(const ProgramContent& content, const Options& options) : content_(content), options_(options) {}
+    int Run(std::vector<ScriptCommand> script, bool hasScript);
+
+private:
+    int Fail(const std::string& message) {
+        std::cerr << content_.name << ": " << message << "\n";
+        return 1;
+    }
+    bool Screenshot(const std::string& file, std::string& error);
+    bool Dump(const std::string& file, std::string& error) { return WriteTextFile(file, DumpViewTree(*world_), error); }
+    int RunHeadless();
+    int RunWindow();
+    void HandleEvent(const SDL_Event& e);
+    CanvasMapping WindowMapping() const;
+
+    const ProgramContent& content_;
+    const Options& options_;
+    FontFiles fonts_;
+    std::unique_ptr<World> world_;
+    SdlAudio* audio_ = nullptr;
+    std::unique_ptr<ScriptPlayer> player_;
+    std::unique_ptr<OffscreenCanvas> offscreen_;
+    PauseControl pause_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    bool running_ = true;
+    bool dirty_ = true;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
+    SdlSession session;
+    // Touches come as touches and mice as mice; the mouse events SDL makes up for touches are dropped
+    // where they arrive.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetMainReady();
+    if (SDL_Init(options_.headless ? 0 : SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
+    session.sdl = true;
+    if (TTF_Init() != 0) return Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
+    session.ttf = true;
+    IMG_Init(IMG_INIT_PNG);
+    session.img = true;
+
+    std::string executableFolder;
+    if (char* base = SDL_GetBasePath()) {
+        executableFolder = base;
+        SDL_free(base);
+    }
+    std::string dataFolder = FindDataFolder(executableFolder);
+    fonts_ = {dataFolder + "/fonts/DejaVuSans.ttf", dataFolder + "/fonts/DejaVuSans-Bold.ttf",
+              dataFolder + "/fonts/fontawesome-webfont.ttf"};
+    for (const std::string* font : {&fonts_.sans, &fonts_.sansBold, &fonts_.icons})
+        if (!IsFile(*font)) return Fail("missing font file '" + *font + "'");
+
+    std::string settingsFolder = options_.dataDir.empty() ? DefaultSettingsFolder() : options_.dataDir;
+    std::string folderError;
+    // A folder that cannot be made leaves the store to fail and fall back to memory with its own line.
+    if (!EnsurePrivateFolder(settingsFolder, folderError)) std::cerr << content_.name << ": " << folderError << "\n";
+
+    WorldServices services;
+    services.store = OpenSettingsStore(settingsFolder + "/settings.db");
+    services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
+    // No ad network on the desktop yet: a scripted service on which no video is ever ready.
+    services.ads = std::make_unique<ScriptedAds>();
+    auto audio = std::make_unique<SdlAudio>();
+    audio_ = audio.get();
+    services.audio = std::move(audio);
+    services.app = std::make_unique<DesktopAppServices>();
+    world_ = std::make_unique<World>(std::move(services));
+    world_->Service<DataFolder>().path = dataFolder;
+    pause_.onPause = [this] {
+        if (content_.saveAll) content_.saveAll(*world_);
+    };
+
+    if (hasScript) {
+        player_ = std::make_unique<ScriptPlayer>(std::move(script));
+        player_->screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
+        player_->dump = [this](const std::string& f, std::string& e) { return Dump(f, e); };
+    }
+
+    int status = 0;
+    try {
+        if (content_.registerContent) content_.registerContent(*world_);
+        world_->LoadScreen(content_.mainScreen);
+        status = options_.headless ? RunHeadless() : RunWindow();
+        if (status == 0) pause_.onPause();
+    } catch (const std::exception& e) {
+        status = Fail(e.what());
+    }
+    if (status == 0 && !options_.screenshotFile.empty()) {
+        std::string error;
+        if (!Screenshot(options_.screenshotFile, error)) status = Fail(error);
+    }
+
+    offscreen_.reset();
+    world_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    return status;
+}
+
+bool Program::Screenshot(const std::string& file, std::string& error) {
+    if (!offscreen_) {
+        Vec2 size = world_->canvasSize();
+        offscreen_ = OffscreenCanvas::Create((int)std::lround(size.x), (int)std::lround(size.y), fonts_, error);
+        if (!offscreen_) return false;
+    }
+    offscreen_->Draw(world_->BuildDrawList());
+    return offscreen_->SavePng(file, error);
+}
+
+int Program::RunHeadless() {
+    long long frames = 0;
+    while (true) {
+        if (player_) {
+            player_->BeforeFrame(*world_, kHeadlessStep);
+            if (player_->failed()) return Fail(player_->error());
+            if (player_->quitRequested()) break;
+            if (!options_.frames && player_->finished() && !player_->fedInput() && frames >= 1) break;
+        } else if (!options_.frames && frames >= 1) {
+            break;
+        }
+        world_->Step((float)kHeadlessStep);
+        ++frames;
+        if (options_.frames && frames >= options_.frames) break;
+        if (world_->app().quitRequested) break;
+    }
+    return 0;
+}
+
+CanvasMapping Program::WindowMapping() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return CanvasMapping::Fit(world_->canvasSize(), {(float)w, (float)h});
+}
+
+void Program::HandleEvent(const SDL_Event& e) {
+    World& world = *world_;
+    auto windowPoint = [&](int x, int y) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return WindowMapping().WindowToCanvas({(float)x, (float)y}, {(float)w, (float)h});
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        running_ = false;
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        pause_.Pause(world.clock());
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        pause_.Resume(world.clock());
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            pause_.Pause(world.clock());
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            pause_.Resume(world.clock());
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            dirty_ = true;
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        mouseDown_ = true;
+        world.PointerDown(windowPoint(e.button.x, e.button.y), 0);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        world.PointerMove(windowPoint(e.motion.x, e.motion.y), 0);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        world.PointerUp(windowPoint(e.button.x, e.button.y), 0);
+        break;
+    case SDL_FINGERDOWN: {
+        // Pointer 0 is the mouse; fingers take the lowest free number above it.
+        int id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; })) ++id;
+        fingers_[e.tfinger.fingerId] = id;
+        world.PointerDown(WindowMapping().NormalizedToCanvas({e.tfinger.x, e.tfinger.y}), id);
+        break;
+    }
+    case SDL_FINGERMOTION: {
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (it != fingers_.end()) world.PointerMove(WindowMapping().NormalizedToCanvas({e.tfinger.x, e.tfinger.y}), it->second);
+        break;
+    }
+    case SDL_FINGERUP: {
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (it == fingers_.end()) break;
+        world.PointerUp(WindowMapping().NormalizedToCanvas({e.tfinger.x, e.tfinger.y}), it->second);
+        fingers_.erase(it);
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        switch (e.key.keysym.sym) {
+        case SDLK_LEFT: world.KeyDown(Key::Left); break;
+        case SDLK_RIGHT: world.KeyDown(Key::Right); break;
+        case SDLK_UP: world.KeyDown(Key::Up); break;
+        case SDLK_DOWN: world.KeyDown(Key::Down); break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: world.KeyDown(Key::Escape); break;
+        default: break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int Program::RunWindow() {
+    int width = 540, height = 960;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) {
+        height = usable.h * 85 / 100;
+        width = height * 9 / 16;
+    }
+    window_ = SDL_CreateWindow("Septet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return Fail(std::string("cannot open a window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) return Fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    std::string error;
+    std::unique_ptr<Renderer> renderer = Renderer::Create(sdlRenderer_, fonts_, error);
+    if (!renderer) return Fail(error);
+
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 previous = SDL_GetPerformanceCounter();
+    bool waitedIdle = false;
+    DrawList drawn;
+    bool haveDrawn = false;
+    long long frames = 0;
+    SDL_Event event;
+    while (running_) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        while (SDL_PollEvent(&event)) HandleEvent(event);
+        if (!running_) break;
+        double dt = (double)(frameStart - previous) / (double)frequency;
+        previous = frameStart;
+        // After an idle sleep nothing was moving, so the whole pause may pass at once.
+        dt = std::min(dt, waitedIdle ? kIdleWaitMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds);
+
+        if (player_ && !player_->finished()) {
+            player_->BeforeFrame(*world_, dt);
+            if (player_->failed()) return Fail(player_->error());
+            if (player_->quitRequested()) break;
+        }
+        world_->Step((float)dt);
+        ++frames;
+        DrawList list = world_->BuildDrawList();
+        bool changed = dirty_ || !haveDrawn || !(list == drawn);
+        if (changed) {
+            renderer->Draw(list);
+            SDL_RenderPresent(sdlRenderer_);
+            drawn = std::move(list);
+            haveDrawn = true;
+            dirty_ = false;
+        }
+        if (options_.frames && frames >= options_.frames) break;
+        if (world_->app().quitRequested) break;
+        audio_->PauseWhenSilent();
+
+        bool idle = !changed && world_->IsIdle() && (!player_ || player_->finished());
+        waitedIdle = idle;
+        if (idle) {
+            if (SDL_WaitEventTimeout(&event, (int)kIdleWaitMs)) HandleEvent(event);
+            continue;
+        }
+        Uint64 deadline = frameStart + (Uint64)(frequency * kFrameSeconds);
+        while (running_) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= deadline) break;
+            int ms = (int)std::ceil((double)(deadline - now) * 1000.0 / (double)frequency);
+            if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) HandleEvent(event);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramContent& content) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 1));
+    Options options;
+    ParseResult parsed = ParseOptions(args, options);
+    switch (parsed.kind) {
+    case ParseResult::Kind::Help:
+        std::cout << UsageText(content.name);
+        return 0;
+    case ParseResult::Kind::Version:
+        std::cout << content.name << " " << SEPTET_VERSION << "\n";
+        return 0;
+    case ParseResult::Kind::Error:
+        std::cerr << content.name << ": " << parsed.message << "\n"
+                  << "Try '" << content.name << " --help' for more information.\n";
+        return 2;
+    case ParseResult::Kind::Run:
+        break;
+    }
+
+    // The whole script is read before anything starts, so a bad line costs no half-run.
+    std::vector<ScriptCommand> script;
+    if (!options.scriptFile.empty()) {
+        std::string error;
+        if (!LoadScript(options.scriptFile, script, error)) {
+            std::cerr << content.name << ": " << error << "\n";
+            return 2;
+        }
+    }
+    // Headless means no display at all, whatever the environment asks for.
+    if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+
+    Program program(content, options);
+    return program.Run(std::move(script), !options.scriptFile.empty());
+}
+
+}  // namespace septet

@@ -1,0 +1,636 @@
+#include "backends/sdl/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <SDL_image.h>
+
+#include "platform/sprites.h"
+
+namespace septet {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Half the width of the blended band along every shape edge, in output pixels: edges get a one-pixel
+// ramp from the colour to nothing, which reads as antialiasing at any scale.
+constexpr float kFeather = 0.5f;
+constexpr size_t kMaxTextTextures = 512;
+constexpr size_t kMaxFonts = 48;
+
+SDL_Color ToSdl(const Color& c) {
+    auto channel = [](float v) { return (Uint8)std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
+
+SDL_Color Shade(SDL_Color c, float factor) {
+    auto s = [&](Uint8 v) { return (Uint8)std::clamp((int)std::lround(v * factor), 0, 255); };
+    return {s(c.r), s(c.g), s(c.b), c.a};
+}
+
+SDL_Color WithAlpha(SDL_Color c, float alpha) {
+    return {c.r, c.g, c.b, (Uint8)std::clamp((int)std::lround(c.a * alpha), 0, 255)};
+}
+
+float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+
+Vec2 Normalized(Vec2 v) {
+    float l = Length(v);
+    return l > 1e-9f ? v / l : Vec2{};
+}
+
+SDL_Vertex Vertex(Vec2 p, SDL_Color c, Vec2 uv = {}) { return {{p.x, p.y}, c, {uv.x, uv.y}}; }
+
+void Triangle(std::vector<SDL_Vertex>& out, Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc) {
+    out.push_back(Vertex(a, ca));
+    out.push_back(Vertex(b, cb));
+    out.push_back(Vertex(c, cc));
+}
+
+void Quad(std::vector<SDL_Vertex>& out, Vec2 a, SDL_Color ca, Vec2 b, SDL_Color cb, Vec2 c, SDL_Color cc, Vec2 d,
+          SDL_Color cd) {
+    Triangle(out, a, ca, b, cb, c, cc);
+    Triangle(out, a, ca, c, cc, d, cd);
+}
+
+float SignedArea(const std::vector<Vec2>& pts) {
+    float area = 0;
+    for (size_t i = 0, n = pts.size(); i < n; ++i) {
+        Vec2 p = pts[i], q = pts[(i + 1) % n];
+        area += p.x * q.y - q.x * p.y;
+    }
+    return area / 2;
+}
+
+// Outward offset of every vertex of a closed polygon, scaled so that moving each vertex by it moves
+// each edge by one unit. Repeated points take the offset of their neighbours.
+std::vector<Vec2> VertexOffsets(const std::vector<Vec2>& pts) {
+    size_t n = pts.size();
+    std::vector<Vec2> offsets(n);
+    float area = SignedArea(pts);
+    if (n < 3 || std::fabs(area) < 1e-6f) return offsets;
+    float side = area > 0 ? 1.0f : -1.0f;
+    auto edgeNormal = [&](Vec2 from, Vec2 to) {
+        Vec2 d = to - from;
+        return Normalized(Vec2{d.y, -d.x} * side);
+    };
+    const float eps = 1e-4f;
+    for (size_t i = 0; i < n; ++i) {
+        size_t prev = (i + n - 1) % n, next = (i + 1) % n;
+        for (size_t k = 0; k < n && Vec2::Distance(pts[prev], pts[i]) < eps; ++k) prev = (prev + n - 1) % n;
+        for (size_t k = 0; k < n && Vec2::Distance(pts[next], pts[i]) < eps; ++k) next = (next + 1) % n;
+        Vec2 n1 = edgeNormal(pts[prev], pts[i]);
+        Vec2 n2 = edgeNormal(pts[i], pts[next]);
+        Vec2 mid = Normalized(n1 + n2);
+        float cosHalf = std::max(Dot(mid, n2), 0.5f);
+        offsets[i] = mid / cosHalf;
+    }
+    return offsets;
+}
+
+Vec2 Centroid(const std::vector<Vec2>& pts) {
+    Vec2 sum;
+    for (Vec2 p : pts) sum += p;
+    return pts.empty() ? sum : sum / (float)pts.size();
+}
+
+// Distance from the centroid to the nearest edge: how far a feather may reach inwards.
+float InnerRadius(const std::vector<Vec2>& pts, Vec2 centre) {
+    float best = 1e30f;
+    for (size_t i = 0, n = pts.size(); i < n; ++i) {
+        Vec2 a = pts[i], b = pts[(i + 1) % n];
+        Vec2 d = b - a;
+        float len = Length(d);
+        if (len < 1e-6f) continue;
+        float dist = std::fabs((centre.x - a.x) * d.y - (centre.y - a.y) * d.x) / len;
+        best = std::min(best, dist);
+    }
+    return best;
+}
+
+// A convex polygon with feathered edges.
+void FillConvex(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& pts, SDL_Color color) {
+    if (pts.size() < 3) return;
+    std::vector<Vec2> offsets = VertexOffsets(pts);
+    Vec2 centre = Centroid(pts);
+    float h = std::min(kFeather, InnerRadius(pts, centre) * 0.5f);
+    SDL_Color clear = Transparent(color);
+    for (size_t i = 0, n = pts.size(); i < n; ++i) {
+        size_t j = (i + 1) % n;
+        Vec2 inI = pts[i] - offsets[i] * h, inJ = pts[j] - offsets[j] * h;
+        Vec2 outI = pts[i] + offsets[i] * h, outJ = pts[j] + offsets[j] * h;
+        Triangle(out, centre, color, inI, color, inJ, color);
+        Quad(out, inI, color, inJ, color, outJ, clear, outI, clear);
+    }
+}
+
+// The band between two closed outlines with the same number of points.
+void Strip(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& a, SDL_Color ca, const std::vector<Vec2>& b,
+           SDL_Color cb) {
+    for (size_t i = 0, n = std::min(a.size(), b.size()); i < n; ++i) {
+        size_t j = (i + 1) % n;
+        Quad(out, a[i], ca, a[j], ca, b[j], cb, b[i], cb);
+    }
+}
+
+std::vector<Vec2> Offset(const std::vector<Vec2>& pts, const std::vector<Vec2>& offsets, float by) {
+    std::vector<Vec2> out(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) out[i] = pts[i] + offsets[i] * by;
+    return out;
+}
+
+// Segments for an arc so that its chords stay within a quarter pixel of the curve.
+int ArcSegments(float radiusPx, float angle, int minimum) {
+    if (radiusPx < 0.5f) return minimum;
+    float step = 2 * std::acos(std::max(-1.0f, 1 - 0.25f / radiusPx));
+    int n = (int)std::ceil(angle / std::max(step, 1e-3f));
+    return std::clamp(n, minimum, 256);
+}
+
+std::vector<Vec2> Ellipse(Vec2 centre, float rx, float ry, int segments, const Affine2& m) {
+    std::vector<Vec2> pts(segments);
+    for (int i = 0; i < segments; ++i) {
+        float t = 2 * kPi * (float)i / (float)segments;
+        pts[i] = m.Apply({centre.x + rx * std::cos(t), centre.y + ry * std::sin(t)});
+    }
+    return pts;
+}
+
+// Counter-clockwise in local space, segmentsPerCorner + 1 points per corner, so that outlines of
+// different sizes built with the same count pair up point by point.
+std::vector<Vec2> RoundedRect(const Rect& r, float radius, int segmentsPerCorner, const Affine2& m) {
+    radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
+    std::vector<Vec2> pts;
+    pts.reserve(4 * (segmentsPerCorner + 1));
+    const Vec2 centres[4] = {{r.x + radius, r.y + radius},
+                             {r.x + r.width - radius, r.y + radius},
+                             {r.x + r.width - radius, r.y + r.height - radius},
+                             {r.x + radius, r.y + r.height - radius}};
+    const float starts[4] = {kPi, 1.5f * kPi, 0, 0.5f * kPi};
+    for (int c = 0; c < 4; ++c) {
+        for (int i = 0; i <= segmentsPerCorner; ++i) {
+            float t = starts[c] + 0.5f * kPi * (float)i / (float)segmentsPerCorner;
+            pts.push_back(m.Apply({centres[c].x + radius * std::cos(t), centres[c].y + radius * std::sin(t)}));
+        }
+    }
+    return pts;
+}
+
+Rect Inset(const Rect& r, float by) { return {r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)}; }
+
+// Clips triangles against the half-plane a*x + b*y + c <= 0, interpolating colour and texture.
+void ClipTriangles(std::vector<SDL_Vertex>& vertices, size_t start, float a, float b, float c) {
+    std::vector<SDL_Vertex> kept;
+    kept.reserve(vertices.size() - start);
+    auto side = [&](const SDL_Vertex& v) { return a * v.position.x + b * v.position.y + c; };
+    auto lerp = [](const SDL_Vertex& p, const SDL_Vertex& q, float t) {
+        auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        auto mixByte = [t](Uint8 x, Uint8 y) { return (Uint8)std::lround(x + (y - x) * t); };
+        SDL_Vertex v;
+        v.position = {mix(p.position.x, q.position.x), mix(p.position.y, q.position.y)};
+        v.color = {mixByte(p.color.r, q.color.r), mixByte(p.color.g, q.color.g), mixByte(p.color.b, q.color.b),
+                   mixByte(p.color.a, q.color.a)};
+        v.tex_coord = {mix(p.tex_coord.x, q.tex_coord.x), mix(p.tex_coord.y, q.tex_coord.y)};
+        return v;
+    };
+    for (size_t i = start; i + 2 < vertices.size(); i += 3) {
+        SDL_Vertex poly[4];
+        int count = 0;
+        for (int e = 0; e < 3; ++e) {
+            const SDL_Vertex& p = vertices[i + e];
+            const SDL_Vertex& q = vertices[i + (e + 1) % 3];
+            float sp = side(p), sq = side(q);
+            if (sp <= 0) poly[count++] = p;
+            if ((sp <= 0) != (sq <= 0) && count < 4) poly[count++] = lerp(p, q, sp / (sp - sq));
+        }
+        for (int k = 1; k + 1 < count; ++k) {
+            kept.push_back(poly[0]);
+            kept.push_back(poly[k]);
+            kept.push_back(poly[k + 1]);
+        }
+    }
+    vertices.resize(start);
+    vertices.insert(vertices.end(), kept.begin(), kept.end());
+}
+
+// Code points of a UTF-8 string; malformed bytes are skipped.
+std::vector<uint32_t> CodePoints(const std::string& text) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + (size_t)extra >= text.size()) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : (uint32_t)(c & (0x3F >> extra));
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = (unsigned char)text[i + k];
+            if ((cc >> 6) != 2) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        i += extra + 1;
+        if (ok) out.push_back(cp);
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !out.empty();
+}
+
+}  // namespace
+
+int TextLadderSize(float pixelSize) {
+    if (!(pixelSize > 0)) return 1;
+    if (pixelSize <= 24) return std::max(1, (int)std::ceil(pixelSize - 1e-3f));
+    float steps = std::ceil(std::log2(pixelSize / 24) * 16 - 1e-3f);
+    int size = (int)std::lround(24 * std::exp2(steps / 16));
+    return std::min(std::max(size, (int)std::ceil(pixelSize - 1e-3f)), 1024);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error) {
+    std::unique_ptr<Renderer> r(new Renderer(target));
+    const std::string* paths[3] = {&fonts.sans, &fonts.sansBold, &fonts.icons};
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadFile(*paths[i], r->fontData_[i].bytes)) {
+            error = "cannot read font file '" + *paths[i] + "'";
+            return nullptr;
+        }
+        if (!r->Font((Face)i, 32)) {
+            error = "cannot use font file '" + *paths[i] + "': " + TTF_GetError();
+            return nullptr;
+        }
+    }
+    return r;
+}
+
+Renderer::~Renderer() {
+    for (auto& t : texts_)
+        if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+    for (auto& f : fonts_) TTF_CloseFont(f.second);
+}
+
+TTF_Font* Renderer::Font(Face face, int pixelSize) {
+    auto key = std::make_pair((int)face, pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    if (fonts_.size() >= kMaxFonts) {
+        // Sizes come and go with scale animations; dropping them all is simpler than tracking use and
+        // costs one reopen of the few sizes on screen.
+        for (auto& f : fonts_) TTF_CloseFont(f.second);
+        fonts_.clear();
+    }
+    auto& data = fontData_[(int)face].bytes;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!font) return nullptr;
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    fonts_[key] = font;
+    return font;
+}
+
+Renderer::TextTexture* Renderer::Texture(Face face, int pixelSize, const std::string& text) {
+    auto key = std::make_tuple((int)face, pixelSize, text);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        TextTexture entry;
+        if (TTF_Font* font = Font(face, pixelSize)) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                entry.texture = SDL_CreateTextureFromSurface(target_, s);
+                entry.width = s->w;
+                entry.height = s->h;
+                SDL_FreeSurface(s);
+                if (entry.texture) {
+                    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+                }
+            }
+        }
+        // A text that cannot be rendered is remembered too, so it is not retried every frame.
+        it = texts_.emplace(key, entry).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+float Renderer::MeasureWidth(Face face, int pixelSize, const std::string& text) {
+    TTF_Font* font = Font(face, pixelSize);
+    int w = 0, h = 0;
+    if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return (float)w;
+}
+
+Renderer::GlyphBox Renderer::Box(Face face, int pixelSize, const std::string& text) {
+    GlyphBox box;
+    TTF_Font* font = Font(face, pixelSize);
+    if (!font) return box;
+    int minx, maxx, miny, maxy, advance;
+    if (face != Face::Icons) {
+        // Words and digits are centred on the capital height, which keeps numbers optically centred.
+        if (TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0) box.top = (float)maxy;
+        return box;
+    }
+    bool any = false;
+    float pen = 0;
+    for (uint32_t cp : CodePoints(text)) {
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        box.top = any ? std::max(box.top, (float)maxy) : (float)maxy;
+        box.bottom = any ? std::min(box.bottom, (float)miny) : (float)miny;
+        box.left = any ? std::min(box.left, pen + minx) : pen + minx;
+        box.right = any ? std::max(box.right, pen + maxx) : pen + maxx;
+        pen += (float)advance;
+        any = true;
+    }
+    return box;
+}
+
+void Renderer::Draw(const DrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(target_, &w, &h);
+    mapping_ = CanvasMapping::Fit(list.canvasSize, {(float)w, (float)h});
+
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_Color clear = ToSdl(list.clearColor);
+    SDL_SetRenderDrawColor(target_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(target_);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+
+    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
+    SDL_Rect canvas{(int)std::floor(mapping_.offset.x), (int)std::floor(mapping_.offset.y),
+                    (int)std::ceil(list.canvasSize.x * mapping_.scale), (int)std::ceil(list.canvasSize.y * mapping_.scale)};
+    SDL_RenderSetClipRect(target_, &canvas);
+
+    Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
+    for (const DrawItem& item : list.items) {
+        Affine2 m = canvasToOutput * item.transform;
+        if (std::fabs(m.Determinant()) < 1e-9f) continue;
+        if (item.kind == DrawItem::Kind::Text) {
+            DrawText(item, m);
+            continue;
+        }
+        uint32_t codePoint = 0;
+        if (ParseIconSprite(item.sprite, codePoint)) DrawIcon(item, m, codePoint);
+        else DrawShape(item, m);
+    }
+    Flush();
+    SDL_RenderSetClipRect(target_, nullptr);
+    TrimCaches();
+    ++frame_;
+}
+
+void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
+    const Rect& r = item.rect;
+    float fill = std::clamp(item.fillAmount, 0.0f, 1.0f);
+    if (r.width <= 0 || r.height <= 0 || fill <= 0) return;
+    SDL_Color color = ToSdl(item.color);
+    if (color.a == 0) return;
+    float pxScale = std::max(Length({m.a, m.b}), Length({m.c, m.d}));
+    size_t start = batch_.size();
+    Vec2 centre = r.center();
+    float rx = r.width / 2, ry = r.height / 2;
+    auto circleSegments = [&](float radius) { return ArcSegments(radius * pxScale, 2 * kPi, 12); };
+
+    if (item.sprite == "circle") {
+        FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color);
+    } else if (item.sprite == "ring") {
+        float t = std::clamp(item.ringThickness, 0.0f, 1.0f);
+        int n = circleSegments(std::max(rx, ry));
+        if (t >= 1) {
+            FillConvex(batch_, Ellipse(centre, rx, ry, n, m), color);
+        } else if (t > 0) {
+            std::vector<Vec2> outer = Ellipse(centre, rx, ry, n, m);
+            std::vector<Vec2> inner = Ellipse(centre, rx * (1 - t), ry * (1 - t), n, m);
+            std::vector<Vec2> outerOffsets = VertexOffsets(outer), innerOffsets = VertexOffsets(inner);
+            float thickness = 1e30f;
+            for (size_t i = 0; i < outer.size(); ++i) thickness = std::min(thickness, Vec2::Distance(outer[i], inner[i]));
+            float h = std::min(kFeather, thickness / 4);
+            SDL_Color clear = Transparent(color);
+            auto outerIn = Offset(outer, outerOffsets, -h), innerOut = Offset(inner, innerOffsets, h);
+            Strip(batch_, Offset(outer, outerOffsets, h), clear, outerIn, color);
+            Strip(batch_, outerIn, color, innerOut, color);
+            Strip(batch_, innerOut, color, Offset(inner, innerOffsets, -h), clear);
+        }
+    } else if (item.sprite == "coin") {
+        int n = circleSegments(std::max(rx, ry));
+        FillConvex(batch_, Ellipse(centre, rx, ry, n, m), Shade(color, 0.78f));
+        FillConvex(batch_, Ellipse(centre, rx * 0.86f, ry * 0.86f, n, m), color);
+        std::vector<Vec2> emboss = Ellipse(centre, rx * 0.66f, ry * 0.66f, n, m);
+        std::vector<Vec2> embossInner = Ellipse(centre, rx * 0.58f, ry * 0.58f, n, m);
+        Strip(batch_, emboss, Shade(color, 0.86f), embossInner, Shade(color, 0.86f));
+    } else if (item.sprite == "shadow") {
+        float band = item.cornerRadius > 0 ? item.cornerRadius : 0.1f * std::min(r.width, r.height);
+        band = std::min(band, std::min(r.width, r.height) / 2);
+        float coreRadius = band * 0.5f;
+        int segments = std::clamp(ArcSegments((band + coreRadius) * pxScale, 0.5f * kPi, 2), 2, 32);
+        constexpr int kBands = 8;
+        std::vector<Vec2> previous;
+        SDL_Color previousColor{};
+        for (int j = 0; j <= kBands; ++j) {
+            float d = band * (float)j / kBands;
+            float u = (float)j / kBands;
+            SDL_Color c = WithAlpha(color, u * u * (3 - 2 * u));
+            std::vector<Vec2> outline = RoundedRect(Inset(r, d), coreRadius + band - d, segments, m);
+            if (j > 0) Strip(batch_, previous, previousColor, outline, c);
+            previous = std::move(outline);
+            previousColor = c;
+        }
+        Vec2 core = m.Apply(centre);
+        for (size_t i = 0, n = previous.size(); i < n; ++i)
+            Triangle(batch_, core, color, previous[i], color, previous[(i + 1) % n], color);
+    } else {
+        float radius = std::clamp(item.cornerRadius, 0.0f, std::min(rx, ry));
+        if (radius <= 0) {
+            FillConvex(batch_, RoundedRect(r, 0, 1, m), color);
+        } else {
+            int segments = ArcSegments(radius * pxScale, 0.5f * kPi, 1);
+            FillConvex(batch_, RoundedRect(r, radius, segments, m), color);
+        }
+    }
+
+    if (fill < 1) {
+        Affine2 inv;
+        if (!m.TryInverse(inv)) {
+            batch_.resize(start);
+            return;
+        }
+        // Keep the output points whose local x lies left of the cut.
+        float cut = r.x + r.width * fill;
+        ClipTriangles(batch_, start, inv.a, inv.c, inv.tx - cut);
+    }
+}
+
+void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPixel, const Affine2& m, SDL_Color color) {
+    float w = tex.width * localPerPixel, h = tex.height * localPerPixel;
+    Vec2 corners[4] = {m.Apply(topLeft), m.Apply({topLeft.x + w, topLeft.y}), m.Apply({topLeft.x + w, topLeft.y - h}),
+                       m.Apply({topLeft.x, topLeft.y - h})};
+    SDL_Vertex v[4] = {Vertex(corners[0], color, {0, 0}), Vertex(corners[1], color, {1, 0}),
+                       Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    Flush();
+    SDL_RenderGeometry(target_, tex.texture, v, 4, indices, 6);
+}
+
+void Renderer::DrawText(const DrawItem& item, const Affine2& m) {
+    float size = item.fontSize;
+    float k = Length({m.c, m.d});  // output pixels per local unit, vertically
+    if (!(size > 0) || k < 1e-6f || item.text.empty()) return;
+    SDL_Color color = ToSdl(item.color);
+    if (color.a == 0) return;
+    Face face = item.font == "icons" ? Face::Icons : item.bold ? Face::SansBold : Face::Sans;
+    std::vector<std::string> lines = Lines(item.text);
+
+    auto widest = [&](float s, int ladder) {
+        float px = 0;
+        for (auto& line : lines) px = std::max(px, MeasureWidth(face, ladder, line));
+        return px * s / (float)ladder;
+    };
+    if (item.fitWidth && item.rect.width > 0) {
+        // Width grows almost linearly with size; a second pass absorbs the rounding of hinted glyphs.
+        for (int pass = 0; pass < 3; ++pass) {
+            float w = widest(size, TextLadderSize(size * k));
+            if (w <= item.rect.width || w <= 0) break;
+            size *= item.rect.width / w * (pass == 0 ? 1.0f : 0.98f);
+        }
+    }
+    float pixelSize = size * k;
+    if (pixelSize < 1) return;
+    int ladder = TextLadderSize(pixelSize);
+    TTF_Font* font = Font(face, ladder);
+    if (!font) return;
+    float u = size / (float)ladder;  // local units per texture pixel
+    float lineSkip = (float)TTF_FontLineSkip(font) * u;
+    float ascent = (float)TTF_FontAscent(font) * u;
+    GlyphBox box = Box(face, ladder, item.text);
+    float blockHeight = (box.top - box.bottom) * u + lineSkip * (float)(lines.size() - 1);
+    float baseline = item.rect.center().y + blockHeight / 2 - box.top * u;
+    for (auto& line : lines) {
+        if (!line.empty()) {
+            if (TextTexture* tex = Texture(face, ladder, line)) {
+                float width = tex->width * u;
+                float x = item.alignment == TextAlign::Left    ? item.rect.x
+                          : item.alignment == TextAlign::Right ? item.rect.x + item.rect.width - width
+                                                               : item.rect.center().x - width / 2;
+                DrawTextTexture(*tex, {x, baseline + ascent}, u, m, color);
+            }
+        }
+        baseline -= lineSkip;
+    }
+}
+
+void Renderer::DrawIcon(const DrawItem& item, const Affine2& m, uint32_t codePoint) {
+    const Rect& r = item.rect;
+    float k = Length({m.c, m.d});
+    if (r.width <= 0 || r.height <= 0 || k < 1e-6f) return;
+    SDL_Color color = ToSdl(item.color);
+    if (color.a == 0) return;
+    std::string text = IconText(codePoint);
+    // The glyph's proportions from a reference size give the size at which its box fits the rectangle.
+    constexpr int kReference = 64;
+    GlyphBox ref = Box(Face::Icons, kReference, text);
+    float boxW = ref.right - ref.left, boxH = ref.top - ref.bottom;
+    if (boxW <= 0 || boxH <= 0) return;
+    float size = kReference * std::min(r.width / boxW, r.height / boxH);
+    int ladder = TextLadderSize(size * k);
+    TTF_Font* font = Font(Face::Icons, ladder);
+    TextTexture* tex = font ? Texture(Face::Icons, ladder, text) : nullptr;
+    if (!tex) return;
+    GlyphBox box = Box(Face::Icons, ladder, text);
+    float u = size / (float)ladder;
+    Vec2 c = r.center();
+    float left = c.x - (box.left + box.right) / 2 * u;
+    float baseline = c.y - (box.top + box.bottom) / 2 * u;
+    DrawTextTexture(*tex, {left, baseline + (float)TTF_FontAscent(font) * u}, u, m, color);
+}
+
+void Renderer::Flush() {
+    if (batch_.empty()) return;
+    SDL_RenderGeometry(target_, nullptr, batch_.data(), (int)batch_.size(), nullptr, 0);
+    batch_.clear();
+}
+
+void Renderer::TrimCaches() {
+    if (texts_.size() <= kMaxTextTextures) return;
+    std::vector<std::pair<long long, decltype(texts_)::iterator>> byAge;
+    for (auto it = texts_.begin(); it != texts_.end(); ++it)
+        if (it->second.lastUsed < frame_) byAge.push_back({it->second.lastUsed, it});
+    std::sort(byAge.begin(), byAge.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    size_t excess = texts_.size() - kMaxTextTextures * 3 / 4;
+    for (size_t i = 0; i < byAge.size() && i < excess; ++i) {
+        if (byAge[i].second->second.texture) SDL_DestroyTexture(byAge[i].second->second.texture);
+        texts_.erase(byAge[i].second);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, const FontFiles& fonts,
+                                                         std::string& error) {
+    std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
+    c->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!c->surface_) {
+        error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
+        return nullptr;
+    }
+    c->sdlRenderer_ = SDL_CreateSoftwareRenderer(c->surface_);
+    if (!c->sdlRenderer_) {
+        error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    c->renderer_ = Renderer::Create(c->sdlRenderer_, fonts, error);
+    if (!c->renderer_) return nullptr;
+    return c;
+}
+
+OffscreenCanvas::~OffscreenCanvas() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void OffscreenCanvas::Draw(const DrawList& list) {
+    renderer_->Draw(list);
+    SDL_RenderFlush(sdlRenderer_);
+}
+
+bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) {
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        error = "cannot write '" + path + "': " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+uint32_t OffscreenCanvas::PixelAt(int x, int y) {
+    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    SDL_LockSurface(surface_);
+    Uint32 pixel = *(const Uint32*)((const Uint8*)surface_->pixels + y * surface_->pitch + x * 4);
+    SDL_UnlockSurface(surface_);
+    Uint8 r, g, b;
+    SDL_GetRGB(pixel, surface_->format, &r, &g, &b);
+    return ((uint32_t)r << 16) | ((uint32_t)g << 8) | b;
+}
+
+}  // namespace septet

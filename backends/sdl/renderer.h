@@ -1,0 +1,109 @@
+// Draws a draw list with an SDL_Renderer: antialiased shapes as triangle geometry, text and icon glyphs
+// as cached textures, every item through its own transform into the canvas fitted in the output.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "backends/sdl/canvas_mapping.h"
+#include "platform/world.h"
+
+namespace septet {
+
+struct FontFiles {
+    std::string sans;      // DejaVu Sans
+    std::string sansBold;  // DejaVu Sans Bold
+    std::string icons;     // Font Awesome 4.7
+};
+
+class Renderer {
+public:
+    // Reads the font files; null with a message naming the file when one cannot be used. TTF_Init must
+    // have run.
+    static std::unique_ptr<Renderer> Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the whole output with the list's clear colour and draws the items, the canvas scaled to fit
+    // the output and centred. Presenting is the caller's part.
+    void Draw(const DrawList& list);
+    const CanvasMapping& mapping() const { return mapping_; }
+    SDL_Renderer* target() const { return target_; }
+    size_t CachedTextCount() const { return texts_.size(); }
+
+private:
+    enum class Face { Sans, SansBold, Icons };
+    struct FontData {
+        std::vector<unsigned char> bytes;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        long long lastUsed = 0;
+    };
+    struct GlyphBox {
+        float top = 0;     // above the baseline, pixels
+        float bottom = 0;  // negative below the baseline
+        float left = 0;
+        float right = 0;
+    };
+
+    Renderer(SDL_Renderer* target) : target_(target) {}
+    TTF_Font* Font(Face face, int pixelSize);
+    TextTexture* Texture(Face face, int pixelSize, const std::string& text);
+    float MeasureWidth(Face face, int pixelSize, const std::string& text);
+    GlyphBox Box(Face face, int pixelSize, const std::string& text);
+
+    void DrawShape(const DrawItem& item, const Affine2& toOutput);
+    void DrawText(const DrawItem& item, const Affine2& toOutput);
+    void DrawIcon(const DrawItem& item, const Affine2& toOutput, uint32_t codePoint);
+    // One line of text whose texture's top-left corner lands on a local point, at a local size.
+    void DrawTextTexture(TextTexture& tex, Vec2 localTopLeft, float localPerPixel, const Affine2& toOutput,
+                         SDL_Color color);
+    void Flush();
+    void TrimCaches();
+
+    SDL_Renderer* target_;
+    CanvasMapping mapping_;
+    FontData fontData_[3];
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, int, std::string>, TextTexture> texts_;
+    std::vector<SDL_Vertex> batch_;
+    long long frame_ = 0;
+};
+
+// The rounded sizes text textures are rendered at: a step of about 6 % above 16 pixels, so that text
+// scaling in an animation reuses a few textures and is never drawn more than 6 % smaller than rendered.
+int TextLadderSize(float pixelSize);
+
+// Renders draw lists into a surface in memory with the software renderer; needs no display.
+class OffscreenCanvas {
+public:
+    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error);
+    ~OffscreenCanvas();
+    OffscreenCanvas(const OffscreenCanvas&) = delete;
+    OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+    void Draw(const DrawList& list);
+    // False with a message when the file cannot be written.
+    bool SavePng(const std::string& path, std::string& error);
+    SDL_Surface* surface() const { return surface_; }
+    // 0xRRGGBB at a surface pixel (top-left origin).
+    uint32_t PixelAt(int x, int y);
+
+private:
+    OffscreenCanvas() = default;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace septet

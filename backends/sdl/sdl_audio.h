@@ -1,0 +1,54 @@
+// Plays the registered clips through an SDL audio device: several voices mixed at once, pitch by
+// resampling. With no device the game runs muted.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/services.h"
+
+namespace septet {
+
+class SdlAudio : public Audio {
+public:
+    static constexpr int kSampleRate = 44100;
+    static constexpr int kVoices = 16;
+
+    // Opens the default output device; on failure logs one line and stays muted. SDL's audio
+    // subsystem is initialised here.
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    void Play(const std::string& clip, float pitch, float volume) override;
+    void SetMasterOn(bool on) override;
+    bool HasDevice() const { return device_ != 0; }
+    // Pauses the device once every voice has ended, so that a quiet game wakes no audio thread.
+    void PauseWhenSilent();
+    int ActiveVoices();
+
+    // Mixes the voices into a mono buffer; the device callback runs it, tests call it directly.
+    void Mix(float* out, int frames);
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        double position = 0;  // in clip samples
+        double step = 1;      // clip samples per output sample
+        float volume = 1;
+        bool active = false;
+    };
+    static void Callback(void* self, Uint8* stream, int length);
+
+    SDL_AudioDeviceID device_ = 0;
+    bool subsystem_ = false;
+    bool paused_ = true;
+    Voice voices_[kVoices];
+    int nextVoice_ = 0;
+};
+
+}  // namespace septet

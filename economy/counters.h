@@ -1,0 +1,60 @@
+// On-screen counters: the coin balance, and the score and best score of the game the hub shows.
+#pragma once
+
+#include <memory>
+
+#include "platform/object.h"
+#include "platform/view.h"
+#include "platform/widgets.h"
+
+namespace septet {
+
+class GameState;
+
+// Shows the coin balance in the Text of its own view and follows every change of the progress record.
+class CoinsCounter : public Behaviour {
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Show();
+    Ref<Text> text_;
+    int progressUpdate_ = 0;
+};
+
+// Shows a number of the current game's state in the Text of its own view. It rebinds to the current
+// game's state whenever the progress record changes (the hub changing games changes it), and refreshes on
+// every StateUpdate of that state.
+class ScoreCounter : public Behaviour {
+public:
+    // The state it listens to; null when the current game has no state, or once that state was replaced
+    // in the state cache (until the next rebind).
+    GameState* CurrentGameState() const;
+    // The number shown.
+    virtual int Value() const;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Rebind();
+    void Unbind();
+    void Show();
+
+    Ref<Text> text_;
+    int progressUpdate_ = 0;
+    GameState* currentGameState_ = nullptr;
+    int stateUpdate_ = 0;
+    // Held by the StateUpdate handler: it expires when the state's event drops the handler, that is when the
+    // state is destroyed, so a replaced state is never touched again.
+    std::weak_ptr<char> stateAlive_;
+};
+
+class TopScoreCounter : public ScoreCounter {
+public:
+    int Value() const override;
+};
+
+}  // namespace septet

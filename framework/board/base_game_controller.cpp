@@ -1,0 +1,194 @@
+#include "framework/board/base_game_controller.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/board/boosters_helper.h"
+#include "framework/board/grid_neighbours.h"
+#include "framework/bricks/move_helper.h"
+#include "framework/bricks/sorting_order_applier.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "presentation/sound/sound_collection.h"
+
+namespace septet {
+
+BoardFrameHooks& BoardFrameHooks::Current() { return World::Get().Service<BoardFrameHooks>(); }
+
+// ---- overridable operations ----
+
+std::vector<Coords> BaseGameController::GetAdjacentCoords(Coords coords) {
+    return DefaultAdjacentCoords(coords, field.GetLength(0), field.GetLength(1));
+}
+
+Vec2 BaseGameController::GetBrickPosition(Vec2 coords) {
+    const Vec2 size = GetBrickSize();
+    return Vec2::Scale(coords, size) + Vec2::Scale(size, BrickTemplatePivot());
+}
+
+void BaseGameController::LastChance(const septet::LastChance& lastChance) {
+    auto& hook = BoardFrameHooks::Current().lastChance;
+    if (!hook) {
+        Log::Error("LastChance: no last-chance rules are installed");
+        return;
+    }
+    hook(*this, lastChance);
+}
+
+void BaseGameController::HighlightBoosterTarget(BoosterType type, bool active) {
+    isBoosterSelected = active;
+    boosterType = type;
+    switch (type) {
+        case BoosterType::Undo:
+        case BoosterType::Explosion:
+        case BoosterType::ClearHorizontalLine:
+        case BoosterType::ClearVerticalLine: HighlightField(active); break;
+        case BoosterType::ClearBrick:
+        case BoosterType::ClearNumber: HighlightBricks(active); break;
+        case BoosterType::RemoveFigure: HighlightFigures(active); break;
+    }
+}
+
+void BaseGameController::HighlightField(bool active) { SetSortingOrder(fieldTransform, active); }
+
+void BaseGameController::HighlightBricks(bool active) {
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y) {
+            if (!field.Contains({x, y})) continue;
+            if (NumberedBrick* brick = field.At(x, y).get()) SetSortingOrder(&brick->view(), active);
+        }
+}
+
+void BaseGameController::HighlightFigures(bool) {}
+
+void BaseGameController::BoosterExecute(const BoosterTarget& target) {
+    auto& hook = BoardFrameHooks::Current().boosterExecute;
+    if (!hook) {
+        Log::Error("BoosterExecute: no booster operations are installed");
+        return;
+    }
+    hook(*this, target);
+}
+
+void BaseGameController::SaveGameState() {
+    if (GameState* state = State()) state->SaveGameState();
+}
+
+void BaseGameController::OnBoostersComplete() { SaveGame(); }
+
+void BaseGameController::OnFigureRemoved(FigureController*) {}
+
+void BaseGameController::OnClearGame() {}
+
+// ---- other operations ----
+
+void BaseGameController::OnGameOver() { GameOver.Raise(); }
+
+void BaseGameController::SetStartBoosters() {
+    auto& hook = BoardFrameHooks::Current().setStartBoosters;
+    if (hook) hook();
+}
+
+std::vector<Coords> BaseGameController::GetAdjacentAreaCoords(Coords coords) {
+    std::vector<Coords> result = GetAdjacentCoords(coords);
+    const Coords diagonals[] = {{coords.x - 1, coords.y + 1},
+                                {coords.x + 1, coords.y + 1},
+                                {coords.x - 1, coords.y - 1},
+                                {coords.x + 1, coords.y - 1}};
+    for (Coords d : diagonals)
+        if (field.Contains(d)) result.push_back(d);
+    return result;
+}
+
+Vec2 BaseGameController::GetBrickSize() const {
+    const Vec2 size = fieldTransform->size();
+    return {size.x / (float)bricksCount.x, size.y / (float)bricksCount.y};
+}
+
+Vec2 BaseGameController::GetWorldBrickSize() const {
+    Vec3 corners[4];
+    fieldTransform->GetWorldCorners(corners);
+    return {(corners[2].x - corners[0].x) / (float)bricksCount.x, (corners[2].y - corners[0].y) / (float)bricksCount.y};
+}
+
+Coords BaseGameController::BrickPositionToCoords(Vec3 position, Vec2 pivot) const {
+    Vec3 corners[4];
+    fieldTransform->GetWorldCorners(corners);
+    const Vec2 w = GetWorldBrickSize();
+    const Vec2 d = (position.xy() - corners[0].xy()) - Vec2::Scale(w, pivot);
+    return {RoundToEven(d.x / w.x), RoundToEven(d.y / w.y)};
+}
+
+Coords BaseGameController::GetCoords(const View& view) const { return BrickPositionToCoords(view.position(), view.pivot); }
+
+bool BaseGameController::TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords) const {
+    coords.assign(bricks.size(), Coords{});
+    if (bricks.empty()) return false;
+    for (Brick* b : bricks)
+        if (!b) return false;
+
+    Vec2 corner = bricks[0]->view().position().xy();
+    for (Brick* b : bricks) {
+        const Vec2 p = b->view().position().xy();
+        corner.x = std::min(corner.x, p.x);
+        corner.y = std::min(corner.y, p.y);
+    }
+    const Coords origin = BrickPositionToCoords(Vec3(corner), bricks[0]->view().pivot);
+    const Vec2 w = GetWorldBrickSize();
+    for (size_t i = 0; i < bricks.size(); ++i) {
+        const Vec2 offset = bricks[i]->view().position().xy() - corner;
+        const Coords c = Coords{RoundToEven(offset.x / w.x), RoundToEven(offset.y / w.y)} + origin;
+        coords[i] = c;
+        if (c.x < 0 || c.y < 0 || c.x >= bricksCount.x || c.y >= bricksCount.y) return false;
+        if (field.Contains(c) && field[c]) return false;
+    }
+    return true;
+}
+
+void BaseGameController::SetSortingOrder(View* target, bool active) {
+    if (!target) return;
+    auto* applier = target->Get<SortingOrderApplier>();
+    if (!applier) applier = target->Add<SortingOrderApplier>();
+    if (active) applier->SetSortingOrder(highlightSortingOrder);
+    else applier->Hide();
+}
+
+void BaseGameController::OnHighlightedTargetClick(const BoosterTarget& target) {
+    if (!isBoosterSelected) return;
+    if (soundCollection) soundCollection->Play(SoundId::Destroying);
+    BoosterExecute(target);
+}
+
+void BaseGameController::AnimateDestroy(Coords coords, std::function<void()> onComplete) {
+    BoostersHelper::DestroyBrick(field, coords, nullptr);
+    // Taken now: the ring is the one around the cell at the moment of the explosion.
+    std::vector<Coords> around = GetAdjacentAreaCoords(coords);
+    MoveHelper::DelayedCall(*this, kExplosionDelay,
+                            [this, around = std::move(around)] { Explosion::Execute(field, around, nullptr); });
+    SpawnDestroyAnimation(coords, std::move(onComplete));
+}
+
+void BaseGameController::SpawnDestroyAnimation(Coords coords, std::function<void()> onComplete) {
+    View* effect = world().Instantiate(destroyVfx, fieldTransform);
+    effect->anchorMin = effect->anchorMax = {0, 0};
+    effect->anchoredPosition = GetBrickPosition(Vec2(coords));
+    effect->sizeDelta = GetBrickSize() * 3;
+    MoveHelper::DelayedCall(*this, kEffectTime, [this, effectRef = Ref<View>(effect), onComplete = std::move(onComplete)] {
+        if (effectRef) world().DestroyImmediate(effectRef.get());
+        if (onComplete) onComplete();
+    });
+}
+
+Vec2 BaseGameController::BrickTemplatePivot() {
+    if (brickPivot_) return *brickPivot_;
+    brickPivot_ = Vec2{0.5f, 0.5f};
+    if (brickTemplate.empty() || !world().HasTemplate(brickTemplate)) return *brickPivot_;
+    // Built under an inactive holder, so no component of the copy wakes, and removed at once.
+    View* holder = view().AddChild("BrickTemplatePivot");
+    holder->SetActive(false);
+    if (View* copy = world().Instantiate(brickTemplate, holder)) brickPivot_ = copy->pivot;
+    world().DestroyImmediate(holder);
+    return *brickPivot_;
+}
+
+}  // namespace septet

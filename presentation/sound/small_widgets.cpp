@@ -1,0 +1,42 @@
+#include "presentation/sound/small_widgets.h"
+
+#include "framework/state/user_progress.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace septet {
+
+void ButtonAction::Start() {
+    if (Button* button = view().Get<Button>()) {
+        button_ = button;
+        subscription_ = button->onClick.Subscribe([this] { OnButtonClick(); });
+    }
+}
+
+void ButtonAction::OnDestroy() {
+    if (Button* button = button_.get()) button->onClick.Unsubscribe(subscription_);
+}
+
+void Pause::OnEnable() { world().clock().timeScale = 0; }
+
+void Pause::OnDisable() { world().clock().timeScale = 1; }
+
+void QuitButton::OnClick() { World::Get().app().Quit(); }
+
+void RestartButton::OnClick() {
+    UserProgress& progress = UserProgress::Current();
+    const std::string gameId = progress.CurrentGameId();
+    if (GameState* state = progress.GetGameState<GameState>(gameId)) state->Reset();
+    progress.SaveGameState(gameId);
+    progress.Save();
+    World& world = World::Get();
+    world.ReloadScreen(world.activeScreen());
+}
+
+bool OpenUrlButton::OnClick() {
+    if (World::Get().app().OpenUrl(url)) return true;
+    Log::Error("Not a web address, not opened: \"" + url + "\"");
+    return false;
+}
+
+}  // namespace septet

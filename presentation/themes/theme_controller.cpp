@@ -1,0 +1,102 @@
+#include "presentation/themes/theme_controller.h"
+
+#include <stdexcept>
+
+#include "framework/state/user_progress.h"
+#include "platform/world.h"
+#include "presentation/data_path.h"
+
+namespace septet {
+
+namespace {
+
+// The game id comes from the stored progress record and becomes part of a file path, so only names a
+// preset could have pass: letters, digits, '_' and '-'. Anything else could climb out of Themes/.
+bool IsPlainName(const std::string& id) {
+    if (id.empty()) return false;
+    for (char c : id) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// In force while no game has been chosen yet (nothing to load a collection for): plain light colours,
+// so a view that asks that early still paints legibly.
+ThemePreset NeutralTheme() {
+    ThemePreset theme;
+    theme.name = "Neutral";
+    theme.labelColors = {Color(0.2f, 0.2f, 0.2f)};
+    theme.spriteColors = {Color(0.93f, 0.89f, 0.85f)};
+    theme.buttonColors = {Color(0.29f, 0.47f, 0.83f)};
+    theme.emptyColor = Color(0.80f, 0.76f, 0.71f);
+    theme.fieldColor = Color(0.73f, 0.68f, 0.63f);
+    theme.text = Color(0.2f, 0.2f, 0.2f);
+    theme.backgroundColor = Color(0.98f, 0.97f, 0.94f);
+    return theme;
+}
+
+}  // namespace
+
+ThemeController& ThemeController::Instance() { return World::Get().Service<ThemeController>(); }
+
+ThemeController::ThemeController() {
+    LoadThemeCollection();
+    UserProgress& progress = UserProgress::Current();
+    progress_ = &progress;
+    progressSubscription_ = progress.ProgressUpdate.Subscribe([this] { OnProgressUpdate(); });
+}
+
+ThemeController::~ThemeController() {
+    // The progress record was created before this controller, so the world destroys it after.
+    if (progress_) progress_->ProgressUpdate.Unsubscribe(progressSubscription_);
+}
+
+void ThemeController::SetCurrentTheme(const ThemePreset& theme) {
+    currentTheme_ = theme;
+    ThemeChanged.Raise();
+}
+
+bool ThemeController::IsThemePurchased(const ThemePreset& theme) const {
+    return UserProgress::Current().IsItemPurchased(theme.name);
+}
+
+void ThemeController::OnThemePurchased(const ThemePreset& theme) {
+    UserProgress::Current().OnItemPurchased(theme.name);
+    ThemePurchased.Raise(theme);
+}
+
+void ThemeController::SaveCurrentTheme() { UserProgress::Current().SetCurrentThemeId(currentTheme_.name); }
+
+void ThemeController::LoadThemeCollection() {
+    UserProgress& progress = UserProgress::Current();
+    std::string gameId = progress.CurrentGameId();
+    if (gameId.empty()) {
+        currentGameId_.clear();
+        themes_.clear();
+        SetCurrentTheme(NeutralTheme());
+        return;
+    }
+    std::string relative = ThemesCollectionPath(gameId);
+    if (!IsPlainName(gameId))
+        throw std::invalid_argument(relative + ": the game id \"" + gameId + "\" is not a plain name");
+    // Read completely before anything changes, so a broken file leaves the previous look in force.
+    ThemesCollection collection = LoadThemesCollectionFile(DataPath(relative));
+    currentGameId_ = gameId;
+    themes_ = std::move(collection.themes);
+    std::string storedId = progress.CurrentThemeId();
+    const ThemePreset* chosen = &themes_.front();
+    for (const ThemePreset& theme : themes_)
+        if (theme.name == storedId) {
+            chosen = &theme;
+            break;
+        }
+    SetCurrentTheme(*chosen);
+}
+
+void ThemeController::OnProgressUpdate() {
+    if (UserProgress::Current().CurrentGameId() == currentGameId_) return;
+    LoadThemeCollection();
+}
+
+}  // namespace septet

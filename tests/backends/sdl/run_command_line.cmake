@@ -1,0 +1,32 @@
+# The command line follows the GNU conventions: --help and --version on stdout with status 0; a bad
+# option or value named on stderr with a pointer to --help and status 2. Also the default settings
+# folder under XDG_DATA_HOME.
+#   -DPROGRAM -DNAME -DVERSION -DWORK
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(expect status stdout_regex stderr_regex)
+  execute_process(COMMAND "${PROGRAM}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL status OR NOT out MATCHES "${stdout_regex}" OR NOT err MATCHES "${stderr_regex}")
+    message(FATAL_ERROR "${NAME} ${ARGN}: status ${rc} (expected ${status})\nstdout:\n${out}\nstderr:\n${err}")
+  endif()
+endfunction()
+
+expect(0 "^Usage: ${NAME} \\[OPTION\\]" "^$" --help)
+expect(0 "^${NAME} ${VERSION}\n$" "^$" --version)
+set(try "Try '${NAME} --help' for more information")
+expect(2 "^$" "unrecognized option '--bogus'.*${try}" --bogus)
+expect(2 "^$" "unrecognized option '-x'.*${try}" -x)
+expect(2 "^$" "unexpected argument 'extra'.*${try}" --headless extra)
+expect(2 "^$" "invalid value 'abc' for '--seed'.*${try}" --seed abc)
+expect(2 "^$" "invalid value '-1' for '--seed'" --seed=-1)
+expect(2 "^$" "invalid value '0' for '--frames'" --frames 0)
+expect(2 "^$" "option '--frames' requires an argument" --frames)
+expect(2 "^$" "option '--headless' doesn't allow an argument" --headless=yes)
+
+# With no --data-dir the store goes to $XDG_DATA_HOME/septet, made private.
+set(ENV{XDG_DATA_HOME} "${WORK}/xdg")
+execute_process(COMMAND "${PROGRAM}" --headless --frames 3 RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/xdg/septet/settings.db")
+  message(FATAL_ERROR "no settings.db under XDG_DATA_HOME (status ${rc}):\n${err}")
+endif()

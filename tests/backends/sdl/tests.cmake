@@ -1,0 +1,39 @@
+# Tests of the desktop backend, included from backends/sdl/CMakeLists.txt: unit tests of its parts, and
+# runs of the programs with no display (SDL's dummy video and audio drivers).
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(sdl_tests_dir "${PROJECT_SOURCE_DIR}/tests/backends/sdl")
+set(sdl_test_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+
+file(GLOB sdl_unit_sources CONFIGURE_DEPENDS "${sdl_tests_dir}/*_test.cpp")
+add_executable(septet_sdl_tests ${sdl_unit_sources})
+target_link_libraries(septet_sdl_tests PRIVATE septet_sdl_backend GTest::gtest_main)
+target_compile_definitions(septet_sdl_tests PRIVATE SEPTET_TEST_FONT_DIR="${SEPTET_BUILD_DATA_DIR}/fonts")
+gtest_discover_tests(septet_sdl_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${sdl_test_env}")
+
+add_executable(septet_smoke_check "${sdl_tests_dir}/smoke_check.cpp")
+target_link_libraries(septet_smoke_check PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
+
+function(septet_program_tests prefix program script)
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/test-${prefix}")
+  add_test(NAME ${prefix}.smoke
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DCHECKER=$<TARGET_FILE:septet_smoke_check>
+            -DSCRIPT=${script} -DWORK=${work}/smoke "-DEXPECT_TEXT=${ARGN}"
+            -P "${sdl_tests_dir}/run_smoke.cmake")
+  add_test(NAME ${prefix}.bad_script
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DWORK=${work}/bad_script
+            -P "${sdl_tests_dir}/run_bad_script.cmake")
+  add_test(NAME ${prefix}.command_line
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
+            -DWORK=${work}/command_line -P "${sdl_tests_dir}/run_command_line.cmake")
+  set_tests_properties(${prefix}.smoke ${prefix}.bad_script ${prefix}.command_line
+    PROPERTIES ENVIRONMENT "${sdl_test_env}")
+endfunction()
+
+# Tapping the demo's button and pressing a key must show in the dump.
+septet_program_tests(sdl_demo septet_backend_demo "${sdl_tests_dir}/demo_smoke.script" "Taps: 1" "Key: left")
+if(SEPTET_CONTENT_READY)
+  septet_program_tests(sdl_septet septet "${sdl_tests_dir}/septet_smoke.script")
+endif()

@@ -1,0 +1,128 @@
+// Every file of a JSON parser test corpus, fed as stored text to the record readers: each one either
+// loads or is reported once and treated as missing, and nothing is written while loading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/state/user_progress.h"
+#include "tests/framework/state/state_test_types.h"
+#include "tests/support/harness.h"
+
+namespace septet {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GameStateSample;
+using testing::TestWorld;
+
+const fs::path kCorpus = fs::path(SEPTET_SOURCE_DIR) / ".." / "shared" / "corpora" / "jsontestsuite";
+
+struct Sample {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Sample> CorpusSamples() {
+    std::vector<Sample> samples;
+    for (const char* folder : {"test_parsing", "test_transform"}) {
+        const fs::path dir = kCorpus / folder;
+        if (!fs::is_directory(dir)) continue;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            samples.push_back({std::string(folder) + "/" + entry.path().filename().string(), std::move(text)});
+        }
+    }
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.name < b.name; });
+    return samples;
+}
+
+bool MustBeRejected(const std::string& name) { return name.rfind("test_parsing/n_", 0) == 0; }
+
+std::string Unreadable(const std::string& key) { return "Stored record \"" + key + "\" cannot be read"; }
+
+// Loads the progress record from text on a new world. Returns whether it loaded.
+bool CheckProgress(TestWorld& w, const Sample& s) {
+    w.store().SetString("UserProgress", s.text);
+    w.Restart();
+    const int writes = w.store().writeCount;
+    const std::string loaded = ToJson(UserProgress::Current());
+    const int errors = w.LogCount("", /*errorsOnly=*/true);
+    const bool reported = w.LogCount(Unreadable("UserProgress"), /*errorsOnly=*/true) == 1;
+    EXPECT_EQ(w.store().writeCount, writes) << s.name;
+    EXPECT_TRUE(w.store().GetString("UserProgress") == s.text) << s.name << ": the stored text was changed";
+    EXPECT_EQ(errors, reported ? 1 : 0) << s.name;
+    if (reported) {
+        EXPECT_EQ(loaded, R"({"coins":0,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})") << s.name;
+    } else {
+        // What loaded must write back as text that loads to the same record.
+        auto again = ParseJson<UserProgress>(loaded);
+        EXPECT_TRUE(again && ToJson(*again) == loaded) << s.name;
+    }
+    return !reported;
+}
+
+bool CheckState(TestWorld& w, const std::string& name, const std::string& text) {
+    w.store().DeleteKey("UserProgress");
+    w.store().SetString("Classic", text);
+    w.Restart();
+    const int writes = w.store().writeCount;
+    GameStateSample* state = UserProgress::Current().GetGameState<GameStateSample>("Classic");
+    const int errors = w.LogCount("", /*errorsOnly=*/true);
+    EXPECT_EQ(w.store().writeCount, writes) << name;
+    EXPECT_TRUE(w.store().GetString("Classic") == text) << name << ": the stored text was changed";
+    if (!state) {
+        EXPECT_EQ(errors, 1) << name;
+        EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1) << name;
+        return false;
+    }
+    EXPECT_EQ(errors, 0) << name;
+    const std::string loaded = ToJson(*state);
+    auto again = ParseJson<GameStateSample>(loaded);
+    EXPECT_TRUE(again && ToJson(*again) == loaded) << name;
+    return true;
+}
+
+TEST(StoredTextCorpus, EveryFileLoadsOrIsTreatedAsMissing) {
+    const std::vector<Sample> samples = CorpusSamples();
+    if (samples.empty()) GTEST_SKIP() << "JSON test corpus not found at " << kCorpus.string();
+
+    TestWorld w;
+    int loadedProgress = 0;
+    int loadedStates = 0;
+    for (const Sample& s : samples) {
+        const bool progress = CheckProgress(w, s);
+        const bool state = CheckState(w, s.name, s.text);
+        // The same text in a member position reaches the member readers instead of the top level.
+        CheckState(w, s.name + " as a snapshot list", R"({"score":1,"fieldSaves":)" + s.text + "}");
+        CheckState(w, s.name + " as a snapshot", R"({"fieldSaves":[)" + s.text + "]}");
+        if (MustBeRejected(s.name)) {
+            EXPECT_FALSE(progress) << s.name << " is not JSON but loaded as progress";
+            EXPECT_FALSE(state) << s.name << " is not JSON but loaded as a game state";
+        }
+        loadedProgress += progress;
+        loadedStates += state;
+    }
+    // The corpus holds a few plain objects, which load as records with their unknown members ignored.
+    EXPECT_GT(loadedProgress, 0);
+    EXPECT_GT(loadedStates, 0);
+}
+
+TEST(StoredTextCorpus, DeeplyNestedValidTextIsTreatedAsMissing) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    TestWorld w;
+    EXPECT_FALSE(CheckProgress(w, {"deep arrays", deep}));
+    EXPECT_FALSE(CheckState(w, "deep arrays", deep));
+    EXPECT_FALSE(CheckState(w, "deep arrays as a board", R"({"field":)" + deep + "}"));
+    EXPECT_FALSE(CheckState(w, "deep arrays as a snapshot", R"({"fieldSaves":[{"field":)" + deep + "}]}"));
+}
+
+}  // namespace
+}  // namespace septet

@@ -1,0 +1,413 @@
+#include "framework/state/user_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/state/undo.h"
+#include "tests/framework/state/state_test_types.h"
+#include "tests/support/harness.h"
+
+namespace septet {
+namespace {
+
+using testing::GameStateOther;
+using testing::GameStateSample;
+using testing::TestWorld;
+
+constexpr const char* kNewProgress = R"({"coins":0,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})";
+constexpr const char* kUnreadable = "cannot be read";
+
+std::string Unreadable(const std::string& key) { return "Stored record \"" + key + "\" cannot be read"; }
+
+TEST(UserProgressJson, NewAndFilledRecordsHaveTheExactStoredForm) {
+    UserProgress progress;
+    EXPECT_EQ(ToJson(progress), kNewProgress);
+
+    progress.coins = 12;
+    progress.purchasedItems = {"Classic", "ClassicUndo", "ClassicUndo"};
+    progress.purchaseInProgress.emplace_back("Ocean", 2);
+    progress.currentGameId = "Classic";
+    const std::string text = ToJson(progress);
+    EXPECT_EQ(text,
+              R"({"coins":12,"purchasedItems":["Classic","ClassicUndo","ClassicUndo"],)"
+              R"("purchaseInProgress":[{"item":"Ocean","value":2}],"currentGameId":"Classic"})");
+    auto back = ParseJson<UserProgress>(text);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ToJson(*back), text);
+}
+
+TEST(UserProgressLoad, FreshInstallReadsTheDefaultAndWritesNothing) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    EXPECT_EQ(&UserProgress::Current(), &progress);
+    EXPECT_EQ(progress.Coins(), 0);
+    EXPECT_EQ(progress.CurrentGameId(), "");
+    EXPECT_TRUE(progress.purchasedItems.empty());
+    EXPECT_EQ(w.LogCount("UserProgress : {}"), 1);
+    EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    EXPECT_EQ(w.store().writeCount, 0);
+    EXPECT_FALSE(w.store().HasKey("UserProgress"));
+}
+
+TEST(UserProgressLoad, StoredRecordIsLoggedAndSurvivesARestart) {
+    TestWorld w;
+    {
+        UserProgress& progress = UserProgress::Current();
+        progress.SetCoins(7);
+        progress.OnItemPurchased("Rings");
+        progress.SetItemPurchaseProgress("Ocean", 1);
+        progress.SetCurrentGameId("Rings");
+    }
+    const std::string stored = w.store().GetString("UserProgress");
+    w.Restart();
+    const int writes = w.store().writeCount;
+
+    UserProgress& progress = UserProgress::Current();
+    EXPECT_EQ(w.log().Lines().at(0).text, "UserProgress : " + stored);
+    EXPECT_EQ(ToJson(progress), stored);
+    EXPECT_EQ(progress.Coins(), 7);
+    EXPECT_EQ(progress.CurrentGameId(), "Rings");
+    EXPECT_EQ(w.store().writeCount, writes);
+}
+
+TEST(UserProgressItems, PurchasesAreAMultiset) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.OnItemPurchased("ClassicUndo");
+    progress.OnItemPurchased("Classic");
+    progress.OnItemPurchased("ClassicUndo");
+    EXPECT_EQ(progress.GetItemsPurchasedCount("ClassicUndo"), 2);
+    EXPECT_TRUE(progress.IsItemPurchased("Classic"));
+    EXPECT_FALSE(progress.IsItemPurchased("classic"));
+
+    progress.RemoveItemPurchase("ClassicUndo");
+    EXPECT_EQ(progress.GetItemsPurchasedCount("ClassicUndo"), 1);
+    progress.OnItemPurchased("ClassicUndo");
+    progress.RemoveAllItemPurchase("ClassicUndo");
+    EXPECT_EQ(progress.GetItemsPurchasedCount("ClassicUndo"), 0);
+    EXPECT_FALSE(progress.IsItemPurchased("ClassicUndo"));
+    progress.RemoveItemPurchase("Nothing");
+    progress.RemoveAllItemPurchase("Nothing");
+    EXPECT_EQ(progress.purchasedItems, (std::vector<std::string>{"Classic"}));
+}
+
+TEST(UserProgressItems, PurchaseProgressKeepsOneEntryPerItemAtTheEnd) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.SetItemPurchaseProgress("Ocean", 2);
+    progress.SetItemPurchaseProgress("Forest", 1);
+    progress.SetItemPurchaseProgress("Ocean", 3);
+    ASSERT_EQ(progress.purchaseInProgress.size(), 2u);
+    EXPECT_EQ(progress.purchaseInProgress[0].item, "Forest");
+    EXPECT_EQ(progress.purchaseInProgress[1].item, "Ocean");
+    EXPECT_EQ(progress.GetItemPurchaseProgress("Ocean"), 3);
+    EXPECT_EQ(progress.GetItemPurchaseProgress("Unknown"), 0);
+}
+
+TEST(UserProgressEvents, ChangesThatSaveRaiseProgressUpdate) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.SetGameState("Classic", std::make_unique<GameState>());
+    progress.SetCurrentGameId("Classic");
+    int raised = 0;
+    progress.ProgressUpdate.Subscribe([&] { ++raised; });
+
+    progress.SetCoins(1);
+    progress.SetCurrentGameId("Classic");
+    progress.OnItemPurchased("a");
+    progress.SetItemPurchaseProgress("a", 1);
+    progress.SetCurrentThemeId("Dark");
+    EXPECT_EQ(raised, 5);
+    progress.RemoveItemPurchase("a");
+    progress.RemoveAllItemPurchase("a");
+    progress.SaveGameState("Classic");
+    progress.Save();
+    EXPECT_EQ(raised, 5);
+}
+
+// Which records each operation writes. Both keys are deleted before the operation, so a key present
+// afterwards was written by it, and the write count shows that each was written once.
+TEST(UserProgressWrites, EachOperationWritesExactlyItsRecords) {
+    struct Case {
+        const char* name;
+        std::function<void(UserProgress&, GameState&)> action;
+        bool progressWritten;
+        bool stateWritten;
+    };
+    const Case cases[] = {
+        {"coins change", [](UserProgress& p, GameState&) { p.SetCoins(40); }, true, false},
+        {"current game changes", [](UserProgress& p, GameState&) { p.SetCurrentGameId("Classic"); }, true, false},
+        {"item bought", [](UserProgress& p, GameState&) { p.OnItemPurchased("ClassicUndo"); }, true, false},
+        {"video progress", [](UserProgress& p, GameState&) { p.SetItemPurchaseProgress("Ocean", 1); }, true, false},
+        {"theme chosen", [](UserProgress& p, GameState&) { p.SetCurrentThemeId("Dark"); }, true, true},
+        {"game saves after a move",
+         [](UserProgress& p, GameState& s) {
+             s.SetScore(8);
+             p.SaveGameState("Classic");
+         },
+         false, true},
+        {"game over saved",
+         [](UserProgress& p, GameState& s) {
+             s.SetIsGameOver(true);
+             p.SaveGameState("Classic");
+         },
+         false, true},
+        {"undo executed", [](UserProgress&, GameState& s) { Undo::Execute(s, nullptr); }, true, true},
+        {"booster removed from memory", [](UserProgress& p, GameState&) { p.RemoveItemPurchase("ClassicUndo"); },
+         false, false},
+        {"all boosters removed", [](UserProgress& p, GameState&) { p.RemoveAllItemPurchase("ClassicUndo"); }, false,
+         false},
+        {"state registered", [](UserProgress& p, GameState&) { p.SetGameState("Other", std::make_unique<GameState>()); },
+         false, false},
+        {"state looked up", [](UserProgress& p, GameState&) { p.GetGameState<GameState>("Classic"); }, false, false},
+        {"uncached state saved", [](UserProgress& p, GameState&) { p.SaveGameState("Unknown"); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        UserProgress& progress = UserProgress::Current();
+        GameState* state = progress.SetGameState("Classic", std::make_unique<GameState>());
+        state->SaveGameState();
+        progress.SetCurrentGameId("Classic");
+        progress.OnItemPurchased("ClassicUndo");
+        w.store().DeleteKey("UserProgress");
+        w.store().DeleteKey("Classic");
+        const int before = w.store().writeCount;
+
+        c.action(progress, *state);
+
+        EXPECT_EQ(w.store().HasKey("UserProgress"), c.progressWritten);
+        EXPECT_EQ(w.store().HasKey("Classic"), c.stateWritten);
+        EXPECT_EQ(w.store().writeCount - before, (int)c.progressWritten + (int)c.stateWritten);
+        if (c.progressWritten) {
+            EXPECT_EQ(w.store().GetString("UserProgress"), ToJson(progress));
+        }
+        if (c.stateWritten) {
+            EXPECT_EQ(w.store().GetString("Classic"), ToJson(*state));
+        }
+        EXPECT_FALSE(w.store().HasKey("Unknown"));
+    }
+}
+
+TEST(UserProgressTheme, FollowsTheCurrentGamesState) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.SetCurrentGameId("Classic");
+    EXPECT_EQ(progress.CurrentThemeId(), "");
+
+    // No state for the current game: nothing changes and nothing is written.
+    const int before = w.store().writeCount;
+    int raised = 0;
+    progress.ProgressUpdate.Subscribe([&] { ++raised; });
+    progress.SetCurrentThemeId("Dark");
+    EXPECT_EQ(w.store().writeCount, before);
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(progress.CurrentThemeId(), "");
+
+    // A state only in the store is loaded through the cache and written back with the theme.
+    w.store().SetString("Classic", R"({"score":5,"themeId":"Light"})");
+    EXPECT_EQ(progress.CurrentThemeId(), "Light");
+    progress.SetCurrentThemeId("Dark");
+    EXPECT_EQ(progress.CurrentThemeId(), "Dark");
+    EXPECT_EQ(progress.GetGameState<GameState>("Classic")->Score(), 5);
+    auto stored = ParseJson<GameState>(w.store().GetString("Classic"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->ThemeId(), "Dark");
+    EXPECT_EQ(stored->Score(), 5);
+}
+
+TEST(UserProgressCache, EmptyIdIsNeverLookedUp) {
+    TestWorld w;
+    w.store().SetString("", R"({"score":3})");
+    UserProgress& progress = UserProgress::Current();
+    EXPECT_EQ(progress.GetGameState<GameState>(""), nullptr);
+    EXPECT_EQ(w.LogCount(kUnreadable), 0);
+}
+
+TEST(UserProgressCache, NoStoredStateMeansNone) {
+    TestWorld w;
+    EXPECT_EQ(UserProgress::Current().GetGameState<GameState>("Classic"), nullptr);
+    EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+}
+
+TEST(UserProgressCache, StateIsReadOnceAndThenServedFromTheCache) {
+    TestWorld w;
+    w.store().SetString("Classic", R"({"score":5,"level":2})");
+    UserProgress& progress = UserProgress::Current();
+    GameStateSample* state = progress.GetGameState<GameStateSample>("Classic");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->level, 2);
+
+    // Later lookups return the cached state even when the store changes, also as a base type.
+    w.store().SetString("Classic", R"({"score":6})");
+    EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), state);
+    EXPECT_EQ(progress.GetGameState<GameState>("Classic"), state);
+}
+
+TEST(UserProgressCache, AnEntryOfAnotherTypeIsReplacedFromTheStore) {
+    TestWorld w;
+    w.store().SetString("Rings", R"({"score":5,"bonus":4})");
+    UserProgress& progress = UserProgress::Current();
+    // Read as the base type first (as a theme lookup does), then by the game itself.
+    ASSERT_NE(progress.GetGameState<GameState>("Rings"), nullptr);
+    GameStateOther* state = progress.GetGameState<GameStateOther>("Rings");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->bonus, 4);
+    EXPECT_EQ(progress.GetGameState<GameState>("Rings"), state);
+}
+
+TEST(UserProgressCache, AnEntryOfAnotherTypeStaysWhenNothingIsStored) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    GameStateSample* sample = progress.SetGameState("Classic", std::make_unique<GameStateSample>());
+    EXPECT_EQ(progress.GetGameState<GameStateOther>("Classic"), nullptr);
+    EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), sample);
+}
+
+TEST(UserProgressCache, SetGameStateReplacesTheEntryAndSavesWriteItsOwnType) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.SetGameState("Classic", std::make_unique<GameState>());
+    auto fresh = std::make_unique<GameStateSample>();
+    fresh->level = 9;
+    GameStateSample* cached = progress.SetGameState("Classic", std::move(fresh));
+    EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), cached);
+    EXPECT_FALSE(w.store().HasKey("Classic"));
+
+    progress.SaveGameState("Classic");
+    EXPECT_EQ(w.store().GetString("Classic"), ToJson(*cached));
+    w.Restart();
+    GameStateSample* back = UserProgress::Current().GetGameState<GameStateSample>("Classic");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->level, 9);
+
+    const int writes = w.store().writeCount;
+    UserProgress::Current().SetGameState<GameState>("Classic", nullptr);
+    UserProgress::Current().SaveGameState("Classic");
+    EXPECT_EQ(w.store().writeCount, writes) << "a removed entry is not written";
+    EXPECT_EQ(UserProgress::Current().GetGameState<GameStateSample>("Classic")->level, 9)
+        << "with the entry gone, the state is read from the store again";
+}
+
+// ---- stored data that cannot be read ----
+
+struct BadText {
+    const char* why;
+    const char* text;
+};
+
+const BadText kBadProgress[] = {
+    {"empty text", ""},
+    {"cut short", R"({"coins":3,"purchasedItems":["a")"},
+    {"trailing comma", R"({"coins":3,})"},
+    {"not JSON at all", "coins=3"},
+    {"an array, not a record", R"([{"coins":3}])"},
+    {"a string, not a record", R"("coins")"},
+    {"a string where the items belong", R"({"coins":3,"purchasedItems":"ClassicUndo"})"},
+    {"an item that is a number", R"({"purchasedItems":["a",7]})"},
+    {"a progress entry that is a number", R"({"purchaseInProgress":[3]})"},
+    {"a progress entry with a wrong member", R"({"purchaseInProgress":[{"item":"Ocean","value":"2"}]})"},
+    {"coins as text", R"({"coins":"3"})"},
+    {"coins with a fraction", R"({"coins":2.5})"},
+    {"coins beyond an int", R"({"coins":4294967296})"},
+    {"a record as the game id", R"({"currentGameId":{"name":"Classic"}})"},
+};
+
+TEST(UserProgressBadData, UnreadableProgressStartsFreshOnceReportedAndUntouched) {
+    for (const BadText& bad : kBadProgress) {
+        SCOPED_TRACE(bad.why);
+        TestWorld w;
+        w.store().SetString("UserProgress", bad.text);
+        const int writes = w.store().writeCount;
+
+        UserProgress& progress = UserProgress::Current();
+        EXPECT_EQ(ToJson(progress), kNewProgress);
+        EXPECT_EQ(w.log().Lines().at(0).text, std::string("UserProgress : ") + bad.text);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.LogCount(Unreadable("UserProgress"), /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.store().writeCount, writes);
+        EXPECT_EQ(w.store().GetString("UserProgress"), bad.text);
+
+        // The next normal write replaces the bad text, and the record then loads.
+        progress.SetCoins(4);
+        w.Restart();
+        EXPECT_EQ(UserProgress::Current().Coins(), 4);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    }
+}
+
+const BadText kBadState[] = {
+    {"empty text", ""},
+    {"cut short", R"({"score":3,"field":[1,2)"},
+    {"not JSON at all", "score: 3"},
+    {"an array, not a record", "[3,0,0]"},
+    {"a number, not a record", "42"},
+    {"a string where the board belongs", R"({"field":"1,2,0"})"},
+    {"a snapshot that is a number", R"({"fieldSaves":[{"score":1},5]})"},
+    {"a snapshot with a record as its board", R"({"fieldSaves":[{"field":{"x":1}}]})"},
+    {"a flag as a number", R"({"isGameOver":1})"},
+    {"a score of null", R"({"score":null})"},
+    {"a theme that is a number", R"({"themeId":3})"},
+    {"a game member of the wrong shape", R"({"score":3,"tray":"full"})"},
+};
+
+TEST(UserProgressBadData, UnreadableStateBehavesAsMissingUntilTheGameSaves) {
+    for (const BadText& bad : kBadState) {
+        SCOPED_TRACE(bad.why);
+        TestWorld w;
+        w.store().SetString("Classic", bad.text);
+        UserProgress& progress = UserProgress::Current();
+        const int writes = w.store().writeCount;
+
+        EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), nullptr);
+        // Asking again, as a second reader of the same game does, reports nothing new.
+        EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), nullptr);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.store().writeCount, writes);
+        EXPECT_EQ(w.store().GetString("Classic"), bad.text);
+
+        // The game starts fresh, and its first save replaces the bad text.
+        GameStateSample* state = progress.SetGameState("Classic", std::make_unique<GameStateSample>());
+        state->SetScore(2);
+        progress.SaveGameState("Classic");
+        w.Restart();
+        GameStateSample* back = UserProgress::Current().GetGameState<GameStateSample>("Classic");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Score(), 2);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    }
+}
+
+TEST(UserProgressBadData, ThemeLookupAndGameStartReportABadStateOnce) {
+    TestWorld w;
+    w.store().SetString("UserProgress", R"({"currentGameId":"Classic"})");
+    w.store().SetString("Classic", "{broken");
+    UserProgress& progress = UserProgress::Current();
+    EXPECT_EQ(progress.CurrentThemeId(), "");
+    EXPECT_EQ(progress.GetGameState<GameState>("Classic"), nullptr);
+    EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1);
+
+    // Different bad text later is a new fault and is reported again.
+    w.store().SetString("Classic", "[]");
+    EXPECT_EQ(progress.GetGameState<GameState>("Classic"), nullptr);
+    EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 2);
+}
+
+TEST(UserProgressBadData, TextReadableOnlyAsTheBaseTypeKeepsTheBaseEntry) {
+    TestWorld w;
+    w.store().SetString("Classic", R"({"score":3,"tray":"full"})");
+    UserProgress& progress = UserProgress::Current();
+    GameState* base = progress.GetGameState<GameState>("Classic");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), nullptr);
+    EXPECT_EQ(progress.GetGameState<GameState>("Classic"), base);
+    EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1);
+}
+
+}  // namespace
+}  // namespace septet
