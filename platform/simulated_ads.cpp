@@ -89,6 +89,23 @@ void SimulatedAds::StartLoading(const std::string& placementId) {
     state.loading = true;
     state.remaining = loadSeconds;
     EnsureHost();
+    KeepAwake();
+}
+
+bool SimulatedAds::Busy() const {
+    return showing_ || std::any_of(placements_.begin(), placements_.end(), [](auto& p) { return p.second.loading; });
+}
+
+void SimulatedAds::KeepAwake() {
+    if (keepingAwake_ || !hook_ || !Busy()) return;
+    struct Local {
+        static Sequence Run(SimulatedAds* ads) {
+            co_await WaitUntil{[ads] { return !ads->Busy(); }};
+            ads->keepingAwake_ = false;
+        }
+    };
+    keepingAwake_ = true;
+    hook_->StartSequence(Local::Run(this));
 }
 
 void SimulatedAds::Show(const std::string& placementId) {
@@ -112,6 +129,7 @@ void SimulatedAds::Show(const std::string& placementId) {
     world->clock().timeScale = 0;
     if (View* host = EnsureHost())
         if (!video_) BuildVideo(*host);
+    KeepAwake();
     NotifyStart(placementId);
 }
 
@@ -208,6 +226,7 @@ View* SimulatedAds::EnsureHost() {
     host_ = host;
     if (showing_) BuildVideo(*host);
     if (bannerVisible) BuildBanner(*host);
+    KeepAwake();
     return host;
 }
 
@@ -216,11 +235,10 @@ void SimulatedAds::HostDestroyed() {
     hook_ = nullptr;
     video_ = nullptr;
     banner_ = nullptr;
+    keepingAwake_ = false;  // its sequence ended with the hook
     // A screen load destroys every view under the root. The host comes straight back, so loading goes on
     // and the video and banner stay on screen. (When the whole world ends, the new host goes with it.)
-    bool busy = showing_ || bannerVisible ||
-                std::any_of(placements_.begin(), placements_.end(), [](auto& p) { return p.second.loading; });
-    if (busy) EnsureHost();
+    if (Busy() || bannerVisible) EnsureHost();
 }
 
 void SimulatedAds::BuildVideo(View& host) {

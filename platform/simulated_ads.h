@@ -76,6 +76,10 @@ private:
     };
 
     void StartLoading(const std::string& placementId);
+    bool Busy() const;
+    // Keeps the world from counting as idle while something is loading or playing, so a backend that sleeps
+    // when idle does not delay the ready signal.
+    void KeepAwake();
     void EndVideo(ShowResult result);
     // The view that carries the frame hook, the video and the banner, made under the current world's root.
     View* EnsureHost();
@@ -95,6 +99,7 @@ private:
     float elapsed_ = 0;
     float savedTimeScale_ = 1;
     long long lastTickFrame_ = -1;
+    bool keepingAwake_ = false;
 
     Ref<View> host_;
     Ref<SimulatedAdsHook> hook_;

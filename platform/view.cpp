@@ -70,6 +70,7 @@ View* View::AddChild(const std::string& childName) {
     View* raw = child.get();
     raw->parent_ = this;
     raw->world_ = world_;
+    raw->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(child));
     return raw;
 }
@@ -88,6 +89,7 @@ void View::SetParent(View* newParent, bool worldPositionStays) {
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
     if (worldPositionStays) SetPosition(worldPos.xy());
+    RefreshActive();
     bool nowActive = ActiveInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);
 }
@@ -150,16 +152,16 @@ bool View::IsChildOf(const View* ancestor) const {
     return false;
 }
 
-bool View::ActiveInHierarchy() const {
-    for (const View* v = this; v; v = v->parent_)
-        if (!v->activeSelf_) return false;
-    return true;
+void View::RefreshActive() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& c : children_) c->RefreshActive();
 }
 
 void View::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActive();
     bool now = ActiveInHierarchy();
     if (was != now) PropagateActive(now);
 }

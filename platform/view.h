@@ -132,7 +132,7 @@ public:
 
     // Activity.
     bool activeSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     // Geometry. rect() is in this view's own space, the pivot at the origin.
@@ -190,12 +190,15 @@ private:
     friend class Behaviour;
     void Attach(std::unique_ptr<Behaviour> component);
     void PropagateActive(bool nowActive);
+    // Recomputes the cached activity of this subtree from the activeSelf flags.
+    void RefreshActive();
 
     View* parent_ = nullptr;
     World* world_ = nullptr;
     std::vector<std::unique_ptr<View>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // cached: read for every component every frame
     bool destroyPending_ = false;
 };
 

@@ -59,6 +59,8 @@ World& World::Get() {
 void World::Register(Behaviour* b) {
     b->serial_ = nextSerial_++;
     behaviours_.push_back(b);
+    if (auto* a = dynamic_cast<Animator*>(b)) animators_.push_back(a);
+    if (dynamic_cast<LinearLayoutGroup*>(b) || dynamic_cast<GridLayoutGroup*>(b)) layoutGroups_.push_back(b);
     if (instantiateDepth_ > 0) {
         pendingAwake_.emplace_back(b);
         return;
@@ -104,6 +106,10 @@ void World::DestroyBehaviour(Behaviour* b) {
     StopSequencesOf(b);
     if (b->awoken_) b->OnDestroy();
     for (auto& slot : behaviours_)
+        if (slot == b) slot = nullptr;
+    for (auto& slot : animators_)
+        if (slot == b) slot = nullptr;
+    for (auto& slot : layoutGroups_)
         if (slot == b) slot = nullptr;
 }
 
@@ -508,18 +514,6 @@ DrawList World::BuildDrawList() {
     return list;
 }
 
-// ---- layout ----
-
-void World::RunLayout(View* view) {
-    if (!view->activeSelf_) return;
-    for (auto& c : view->components_) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* l = dynamic_cast<LinearLayoutGroup*>(c.get())) l->Apply();
-        else if (auto* g = dynamic_cast<GridLayoutGroup*>(c.get())) g->Apply();
-    }
-    for (auto& c : view->children_) RunLayout(c.get());
-}
-
 // ---- frame ----
 
 void World::Step(float unscaledDelta) {
@@ -554,24 +548,27 @@ void World::Step(float unscaledDelta) {
     }
     RunSequences();
 
-    std::vector<Animator*> animators;
-    for (Behaviour* b : behaviours_)
-        if (b && b->IsActiveAndEnabled())
-            if (auto* a = dynamic_cast<Animator*>(b)) animators.push_back(a);
-    for (auto* a : animators) {
-        Ref<Animator> r(a);
-        if (r) a->Advance(clock_.deltaTime, clock_.unscaledDeltaTime);
+    for (size_t i = 0; i < animators_.size(); ++i) {
+        Animator* a = animators_[i];
+        if (a && a->IsActiveAndEnabled()) a->Advance(clock_.deltaTime, clock_.unscaledDeltaTime);
     }
 
     FlushDestroys();
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+    layoutGroups_.erase(std::remove(layoutGroups_.begin(), layoutGroups_.end(), nullptr), layoutGroups_.end());
 
     if (!reloadRequest_.empty()) {
         std::string name = std::move(reloadRequest_);
         reloadRequest_.clear();
         LoadScreen(name);
     }
-    RunLayout(root_.get());
+    // Parents before children: registration follows creation, and a parent is built before its children.
+    for (Behaviour* b : layoutGroups_) {
+        if (!b || !b->IsActiveAndEnabled()) continue;
+        if (auto* l = dynamic_cast<LinearLayoutGroup*>(b)) l->Apply();
+        else if (auto* g = dynamic_cast<GridLayoutGroup*>(b)) g->Apply();
+    }
     g_world = outer ? outer : this;
 }
 
@@ -580,10 +577,8 @@ bool World::IsIdle() const {
         return false;
     for (auto& s : sequences_)
         if (s->handle && !s->cancelled) return false;
-    for (Behaviour* b : behaviours_)
-        if (b && b->IsActiveAndEnabled())
-            if (auto* a = dynamic_cast<Animator*>(b))
-                if (a->IsPlaying()) return false;
+    for (Animator* a : animators_)
+        if (a && a->IsActiveAndEnabled() && a->IsPlaying()) return false;
     return true;
 }
 

@@ -206,7 +206,6 @@ private:
     Behaviour* HandlerOn(View* view, int mask) const;
     void Deliver(View* target, int mask, const PointerEvent& e);
     void FlushDestroys();
-    void RunLayout(View* view);
     void CollectDraw(View* view, const Affine2& parentToWorld, float parentAlpha, bool inLayer,
                      std::vector<std::pair<View*, Affine2>>& layers, std::vector<DrawItem>& out);
     void CollectHits(View* view, bool inLayer, std::vector<View*>& baseOrder, std::vector<View*>& layerRoots);
@@ -220,6 +219,8 @@ private:
     FrameClock clock_;
     std::unique_ptr<View> root_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    std::vector<Animator*> animators_;    // the same, for the per-frame passes
+    std::vector<Behaviour*> layoutGroups_;
     long long nextSerial_ = 1;
     int instantiateDepth_ = 0;
     std::vector<Ref<Behaviour>> pendingAwake_;

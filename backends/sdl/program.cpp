@@ -18,7 +18,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "app/content/lifecycle.h"
 #include "backends/sdl/data_paths.h"
 #include "backends/sdl/options.h"
 #include "backends/sdl/pause_control.h"
@@ -26,6 +25,7 @@
 #include "backends/sdl/script.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/view_dump.h"
+#include "platform/data_files.h"
 
 #ifndef SEPTET_VERSION
 #define SEPTET_VERSION "0.0.0"
@@ -125,6 +125,8 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
         SDL_free(base);
     }
     std::string dataFolder = FindDataFolder(executableFolder);
+    // The content reads its JSON assets from the same folder as the fonts.
+    SetDataRoot(dataFolder);
     fonts_ = {dataFolder + "/fonts/DejaVuSans.ttf", dataFolder + "/fonts/DejaVuSans-Bold.ttf",
               dataFolder + "/fonts/fontawesome-webfont.ttf"};
     for (const std::string* font : {&fonts_.sans, &fonts_.sansBold, &fonts_.icons})
@@ -145,7 +147,6 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     services.audio = std::move(audio);
     services.app = std::make_unique<DesktopAppServices>();
     world_ = std::make_unique<World>(std::move(services));
-    world_->Service<DataFolder>().path = dataFolder;
     pause_.onPause = [this] {
         if (content_.saveAll) content_.saveAll(*world_);
     };

@@ -150,7 +150,9 @@ void ScriptPlayer::BeforeFrame(World& world, double frameSeconds) {
                 phase_ = 1;
             } else if (phase_ == 1) {
                 elapsed_ += frameSeconds;
-                float t = c.seconds > 0 ? (float)std::min(1.0, elapsed_ / c.seconds) : 1.0f;
+                double progress = c.seconds > 0 ? elapsed_ / c.seconds : 1.0;
+                // Frame times summed in floating point fall a hair short of the total.
+                float t = progress >= 1 - 1e-6 ? 1.0f : (float)progress;
                 world.PointerMove(TopLeftToCanvas(Vec2::Lerp(c.from, c.to, t), canvas));
                 if (t >= 1) phase_ = 2;
             } else {

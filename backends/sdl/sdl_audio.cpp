@@ -36,15 +36,12 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     auto clip = FindClip(name);
     if (!clip || !masterOn_ || clip->samples.empty() || clip->sampleRate <= 0 || !(pitch > 0) || !(volume > 0)) return;
-    if (!device_) return;
-    SDL_LockAudioDevice(device_);
+    // Without a device the voice is kept all the same: nothing mixes it, and the game goes on muted.
+    if (device_) SDL_LockAudioDevice(device_);
     // A free voice, or else the one started longest ago.
     int index = -1;
-    for (int i = 0; i < kVoices; ++i)
-        if (!voices_[(nextVoice_ + i) % kVoices].active) {
-            index = (nextVoice_ + i) % kVoices;
-            break;
-        }
+    for (int i = 0; i < kVoices && index < 0; ++i)
+        if (!voices_[(nextVoice_ + i) % kVoices].active) index = (nextVoice_ + i) % kVoices;
     if (index < 0) index = nextVoice_;
     nextVoice_ = (index + 1) % kVoices;
     Voice& v = voices_[index];
@@ -54,6 +51,7 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     v.step = (double)pitch * clip->sampleRate / kSampleRate;
     v.volume = std::min(volume, 1.0f);
     v.active = true;
+    if (!device_) return;
     SDL_UnlockAudioDevice(device_);
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
@@ -63,10 +61,10 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
 
 void SdlAudio::SetMasterOn(bool on) {
     Audio::SetMasterOn(on);
-    if (on || !device_) return;
-    SDL_LockAudioDevice(device_);
+    if (on) return;
+    if (device_) SDL_LockAudioDevice(device_);
     for (Voice& v : voices_) v.active = false;
-    SDL_UnlockAudioDevice(device_);
+    if (device_) SDL_UnlockAudioDevice(device_);
 }
 
 int SdlAudio::ActiveVoices() {

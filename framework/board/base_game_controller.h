@@ -115,11 +115,14 @@ public:
     // that bricks may be placed between cells.
     virtual Vec2 GetBrickPosition(Vec2 coords);
     // Clears part of the lost board by the rule, then OnLastChanceCompleted. The body is the last-chance
-    // code's, through BoardFrameHooks; without it this logs an error and does nothing.
+    // code's, through BoardFrameHooks; without it this logs an error and does nothing. Inside a board
+    // class the name is this function, so overrides spell the record septet::LastChance.
     virtual void LastChance(const septet::LastChance& lastChance);
     // Resumes play after a last chance.
     virtual void OnLastChanceCompleted() = 0;
-    // Records the selection, then raises the targets the booster type needs (see the .cpp table).
+    // Records the selection (isBoosterSelected = active, boosterType = type), then raises or lowers what
+    // the type's targets are: the board rectangle for Undo, Explosion and the two line boosters, the
+    // bricks for ClearBrick and ClearNumber, the pieces for RemoveFigure, nothing for any other value.
     virtual void HighlightBoosterTarget(BoosterType type, bool active);
     virtual void HighlightField(bool active);
     virtual void HighlightBricks(bool active);
@@ -159,6 +162,7 @@ public:
     Coords BrickPositionToCoords(Vec3 position, Vec2 pivot) const;
     Coords GetCoords(const View& view) const;
     Coords GetCoords(const Brick& brick) const { return GetCoords(brick.view()); }
+    Coords GetCoords(const Brick* brick) const { return GetCoords(brick->view()); }
 
     // Where a group of bricks (a dragged figure) would land: one cell per brick, in list order, kept in
     // the same arrangement as the bricks. False as soon as a brick falls outside the board or on an

@@ -4,7 +4,7 @@
 
 #include "framework/state/user_progress.h"
 #include "platform/world.h"
-#include "presentation/data_path.h"
+#include "platform/data_files.h"
 
 namespace septet {
 

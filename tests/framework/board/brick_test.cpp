@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,25 @@ TEST_F(BrickTest, PathTakesOneMoveDurationPerPositionAndLandsOnEach) {
     t.RunFor(brick->moveDuration);
     EXPECT_EQ(done, 3);
     EXPECT_EQ(v.anchoredPosition, Vec2(0, 100));
-    for (Vec2 corner : {path[0], path[1]})
-        EXPECT_NE(std::find(seen.begin(), seen.end(), corner), seen.end()) << corner.x << "," << corner.y;
+    // Each step starts where the last one landed: the brick only ever stands on the path, and on every
+    // leg of it. (A landing is not seen at a frame's end, as the next step's first move follows at once.)
+    const Vec2 legs[][2] = {{{0, 0}, path[0]}, {path[0], path[1]}, {path[1], path[2]}};
+    int perLeg[3] = {0, 0, 0};
+    for (Vec2 p : seen) {
+        bool onPath = false;
+        for (int i = 0; i < 3; ++i) {
+            Vec2 a = legs[i][0], b = legs[i][1];
+            const bool inside = p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
+                                p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y);
+            const bool onLine = (a.x == b.x && p.x == a.x) || (a.y == b.y && p.y == a.y);
+            if (inside && onLine) {
+                onPath = true;
+                perLeg[i] += p != a && p != b ? 1 : 0;
+            }
+        }
+        EXPECT_TRUE(onPath) << p.x << "," << p.y;
+    }
+    for (int n : perLeg) EXPECT_GT(n, 0);
 }
 
 TEST_F(BrickTest, MoveNoLongerThanAFrameJumpsBeforeReturning) {

@@ -12,7 +12,7 @@
 #include "framework/board/base_game_controller.h"
 #include "framework/state/game_state.h"
 #include "platform/world.h"
-#include "presentation/data_path.h"
+#include "platform/data_files.h"
 #include "presentation/sound/sound_collection.h"
 #include "presentation/themes/theme_controller.h"
 #include "tests/support/harness.h"
@@ -21,7 +21,7 @@ namespace septet::boardtest {
 
 inline constexpr const char* kGameId = "TestGame";
 
-// A themes collection for kGameId in a data root of its own, removed when the test program ends: the
+// A themes collection for kGameId in a data folder of its own, removed when the test program ends: the
 // theme controller loads the current game's collection as soon as a brick asks for the theme.
 class TestDataRoot {
 public:
@@ -29,6 +29,18 @@ public:
         static TestDataRoot root;
         return root.path_;
     }
+
+    // Points the process at the test folder for one test.
+    class Scope {
+    public:
+        Scope() : previous_(DataRoot()) { SetDataRoot(Path()); }
+        ~Scope() { SetDataRoot(previous_); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        std::string previous_;
+    };
 
 private:
     TestDataRoot() {
@@ -115,7 +127,6 @@ inline View* BuildBrick(View& parent, Vec2 pivot) {
 // Templates: "TestBoard" (a 5 × 4 board rectangle 500 × 400 in the middle of the canvas, with its
 // sounds), "TestBrick" (centre pivot), "TestBrickCornerPivot" and "DestroyVFX".
 inline void RegisterTestContent(World& world) {
-    world.Service<DataRoot>().path = TestDataRoot::Path();
     world.RegisterTemplate("TestBrick", [](View& parent) { return BuildBrick(parent, {0.5f, 0.5f}); });
     world.RegisterTemplate("TestBrickCornerPivot", [](View& parent) { return BuildBrick(parent, {0, 0}); });
     world.RegisterTemplate("DestroyVFX", [](View& parent) {
@@ -154,6 +165,7 @@ public:
         return board;
     }
 
+    TestDataRoot::Scope dataRoot;
     testing::TestWorld t;
 };
 

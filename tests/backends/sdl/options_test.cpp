@@ -1,0 +1,56 @@
+#include "backends/sdl/options.h"
+
+#include <gtest/gtest.h>
+
+namespace septet {
+namespace {
+
+TEST(Options, ReadsEveryOptionInBothForms) {
+    Options o;
+    ParseResult r = ParseOptions({"--headless", "--frames", "120", "--seed=4294967295", "--data-dir", "/tmp/x y",
+                                  "--script=s.txt", "--screenshot", "out.png", "--"},
+                                 o);
+    ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.dataDir, "/tmp/x y");
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.screenshotFile, "out.png");
+}
+
+TEST(Options, HelpAndVersionWinOverTheRest) {
+    Options o;
+    EXPECT_EQ(ParseOptions({"--headless", "--help"}, o).kind, ParseResult::Kind::Help);
+    EXPECT_EQ(ParseOptions({"--version", "--frames", "3"}, o).kind, ParseResult::Kind::Version);
+    // A bad option still counts as an error, as with getopt.
+    EXPECT_EQ(ParseOptions({"--help", "--bogus"}, o).kind, ParseResult::Kind::Error);
+}
+
+TEST(Options, RejectsValuesOutOfRangeNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {{"--seed", "4294967296"}, "'--seed'"},
+        {{"--seed", "12x"}, "'12x'"},
+        {{"--seed", " 1"}, "'--seed'"},
+        {{"--frames", "-5"}, "'--frames'"},
+        {{"--frames", "1e3"}, "'--frames'"},
+        {{"--data-dir="}, "'--data-dir' requires a non-empty argument"},
+        {{"--script"}, "'--script' requires an argument"},
+        {{"--", "file"}, "unexpected argument 'file'"},
+        {{"-"}, "unexpected argument '-'"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        ParseResult r = ParseOptions(c.args, o);
+        EXPECT_EQ(r.kind, ParseResult::Kind::Error) << c.args[0];
+        EXPECT_NE(r.message.find(c.fragment), std::string::npos) << r.message;
+    }
+}
+
+}  // namespace
+}  // namespace septet

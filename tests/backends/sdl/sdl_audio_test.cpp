@@ -1,0 +1,90 @@
+#include "backends/sdl/sdl_audio.h"
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace septet {
+namespace {
+
+std::shared_ptr<AudioClip> Constant(const std::string& name, float value, int samples, int rate = 44100) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = rate;
+    clip->samples.assign(samples, value);
+    return clip;
+}
+
+// An audio object with no device, so that the test mixes by hand and no audio thread runs.
+class SdlAudioTest : public ::testing::Test {
+protected:
+    SdlAudioTest() {
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        saved = previous ? previous : "";
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        audio = std::make_unique<SdlAudio>();
+        if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+        else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        audio->RegisterClip(Constant("a", 0.25f, 100));
+        audio->RegisterClip(Constant("b", 0.25f, 100));
+        audio->RegisterClip(Constant("half-rate", 0.25f, 100, 22050));
+        audio->RegisterClip(Constant("loud", 0.9f, 100));
+    }
+    int Audible(int frames) {
+        std::vector<float> out(frames);
+        audio->Mix(out.data(), frames);
+        int n = 0;
+        for (float v : out) n += v != 0 ? 1 : 0;
+        return n;
+    }
+    std::string saved;
+    std::unique_ptr<SdlAudio> audio;
+};
+
+TEST_F(SdlAudioTest, WithoutADeviceTheGameRunsMuted) {
+    EXPECT_FALSE(audio->HasDevice());
+    audio->Play("a", 1, 1);
+    audio->PauseWhenSilent();
+}
+
+TEST_F(SdlAudioTest, PitchAndClipRateSetHowLongAClipLasts) {
+    const std::tuple<const char*, float, int> cases[] = {{"a", 1, 100}, {"a", 2, 50}, {"a", 0.5f, 200}, {"half-rate", 1, 200}};
+    for (auto& [clip, pitch, samples] : cases) {
+        audio->Play(clip, pitch, 1);
+        EXPECT_EQ(Audible(400), samples) << clip << " at " << pitch;
+        EXPECT_EQ(audio->ActiveVoices(), 0);
+    }
+}
+
+TEST_F(SdlAudioTest, VoicesMixAndTheSumStaysInRange) {
+    audio->Play("a", 1, 1);
+    audio->Play("b", 1, 0.5f);
+    std::vector<float> out(10);
+    audio->Mix(out.data(), 10);
+    EXPECT_NEAR(out[0], 0.375f, 1e-6);
+    for (int i = 0; i < 5; ++i) audio->Play("loud", 1, 1);
+    audio->Mix(out.data(), 10);
+    EXPECT_LE(out[0], 1.0f);
+    EXPECT_GT(out[0], 0.9f);
+}
+
+TEST_F(SdlAudioTest, UnknownClipsAndTheMasterSwitchPlayNothing) {
+    audio->Play("missing", 1, 1);
+    EXPECT_EQ(audio->ActiveVoices(), 0);
+    audio->Play("a", 1, 1);
+    audio->SetMasterOn(false);  // stops what plays
+    EXPECT_EQ(audio->ActiveVoices(), 0);
+    audio->Play("a", 1, 1);
+    EXPECT_EQ(Audible(100), 0);
+    audio->SetMasterOn(true);
+    audio->Play("a", 1, 1);
+    EXPECT_EQ(Audible(100), 100);
+}
+
+TEST_F(SdlAudioTest, ManyVoicesReplaceTheOldest) {
+    for (int i = 0; i < SdlAudio::kVoices + 5; ++i) audio->Play("a", 1, 1);
+    EXPECT_EQ(audio->ActiveVoices(), SdlAudio::kVoices);
+}
+
+}  // namespace
+}  // namespace septet

@@ -1,0 +1,94 @@
+// A seeded bot plays long games on both boards and checks the board's bookkeeping after every move.
+#include <set>
+
+#include "framework/board/wave_algorithm.h"
+#include "tests/games/classic/classic_test_support.h"
+
+namespace septet {
+namespace {
+
+class ClassicBotTest : public testing::ClassicBoardTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
+    const bool hexagonal = std::string(GetParam()) == "Hexagonal";
+    if (hexagonal) {
+        gameId = "Hexagonal";
+        screen = "BoardTestHexagonal";
+        size = {7, 7};
+    }
+    SeededRandom bot(20261223);
+    GameController* g = &Start();
+    int lastScore = g->gameState->Score();
+    int moves = 0, games = 1;
+    const int kMoves = 2500;
+    while (moves < kMoves) {
+        if (g->gameState->IsGameOver()) {
+            // Restart as the restart button does: reset, write, reload the screen.
+            g->gameState->Reset();
+            UserProgress::Current().SaveGameState(gameId);
+            t.world().ReloadScreen(screen);
+            t.RunFrames(2);
+            g = &Board();
+            ASSERT_FALSE(g->gameState->IsGameOver());
+            lastScore = g->gameState->Score();
+            ++games;
+            continue;
+        }
+        // A random brick and a random empty cell it can reach.
+        std::vector<Coords> bricks, empty;
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y) (g->field.At(x, y) ? bricks : empty).push_back({x, y});
+        ASSERT_FALSE(bricks.empty());
+        ASSERT_FALSE(empty.empty());
+        Coords from = bricks[(size_t)bot.Range(0, (int)bricks.size())];
+        std::vector<Coords> reachable;
+        for (Coords e : empty) {
+            auto path = WaveAlgorithm::GetPath(
+                g->field, from, e, [g](Coords c) { return g->GetAdjacentCoords(c); },
+                [](const Ref<NumberedBrick>& b) { return !b; });
+            if (path.size() >= 2) reachable.push_back(e);
+        }
+        if (reachable.empty()) {
+            // A walled-in brick: the move is refused with NoPath and changes nothing.
+            ClickCell(from.x, from.y);
+            ClickCell(empty[0].x, empty[0].y);
+            t.RunFrames(1);
+            ++moves;
+            continue;
+        }
+        Coords to = reachable[(size_t)bot.Range(0, (int)reachable.size())];
+        ClickCell(from.x, from.y);
+        ClickCell(to.x, to.y);
+        ASSERT_TRUE(t.RunUntilIdle(20)) << "move " << moves << " never settled";
+        ++moves;
+
+        // The stored board is the board on screen.
+        auto stored = StoredState();
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->field, LiveField()) << "move " << moves;
+        ASSERT_EQ(stored->nextBricks, Preview());
+        // No brick stands in two cells, and every brick stands where its cell is.
+        std::set<NumberedBrick*> seen;
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y) {
+                NumberedBrick* b = g->field.At(x, y).get();
+                if (!b) continue;
+                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at move " << moves;
+                Vec2 expected = g->GetBrickPosition(Vec2(Coords{x, y}));
+                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, expected), 0.01f);
+            }
+        // No brick is left on the board outside the field.
+        std::vector<NumberedBrick*> views;
+        g->fieldTransform->GetInChildren(views);
+        ASSERT_EQ(views.size(), seen.size()) << "stray brick views at move " << moves;
+        ASSERT_GE(g->gameState->Score(), lastScore);
+        lastScore = g->gameState->Score();
+    }
+    EXPECT_GE(games, 1);
+    RecordProperty("games", games);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, ClassicBotTest, ::testing::Values("Classic", "Hexagonal"));
+
+}  // namespace
+}  // namespace septet
