@@ -278,7 +278,7 @@ void SimulatedAds::BuildVideo(View& host) {
     skip->anchorMin = skip->anchorMax = skip->pivot = {1, 1};
     skip->anchoredPosition = {-48, -96};
     skip->sizeDelta = {280, 120};
-    AddImage(*skip, white.WithAlpha(0.16f), 60, true);
+    AddImage(*skip, Color{0.19f, 0.19f, 0.23f, 1}, 56, true);
     View* skipLabel = AddText(*skip, "Label", "Skip", 44, white);
     skipLabel->Stretch();
     skip->Add<Button>()->onClick.Subscribe([this] { Skip(); });

@@ -271,6 +271,29 @@ int TextLadderSize(float pixelSize) {
     return std::min(std::max(size, (int)std::ceil(pixelSize - 1e-3f)), 1024);
 }
 
+Renderer::Renderer(SDL_Renderer* target) : target_(target) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(target, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
+}
+
+int Renderer::TextPixelSize(float pixelSize) const {
+    if (software_) return std::clamp((int)std::lround(pixelSize), 1, 1024);
+    return TextLadderSize(pixelSize);
+}
+
+void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount) {
+    if (software_) {
+        rounded_.assign(vertices, vertices + count);
+        for (SDL_Vertex& v : rounded_) {
+            v.position.x += 0.5f;
+            v.position.y += 0.5f;
+        }
+        vertices = rounded_.data();
+    }
+    SDL_RenderGeometry(target_, texture, vertices, count, indices, indexCount);
+}
+
 std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer(target));
     const std::string* paths[3] = {&fonts.sans, &fonts.sansBold, &fonts.icons};
@@ -490,7 +513,7 @@ void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPix
                        Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     Flush();
-    SDL_RenderGeometry(target_, tex.texture, v, 4, indices, 6);
+    Submit(tex.texture, v, 4, indices, 6);
 }
 
 void Renderer::DrawText(const DrawItem& item, const Affine2& m) {
@@ -510,14 +533,14 @@ void Renderer::DrawText(const DrawItem& item, const Affine2& m) {
     if (item.fitWidth && item.rect.width > 0) {
         // Width grows almost linearly with size; a second pass absorbs the rounding of hinted glyphs.
         for (int pass = 0; pass < 3; ++pass) {
-            float w = widest(size, TextLadderSize(size * k));
+            float w = widest(size, TextPixelSize(size * k));
             if (w <= item.rect.width || w <= 0) break;
             size *= item.rect.width / w * (pass == 0 ? 1.0f : 0.98f);
         }
     }
     float pixelSize = size * k;
     if (pixelSize < 1) return;
-    int ladder = TextLadderSize(pixelSize);
+    int ladder = TextPixelSize(pixelSize);
     TTF_Font* font = Font(face, ladder);
     if (!font) return;
     float u = size / (float)ladder;  // local units per texture pixel
@@ -553,7 +576,7 @@ void Renderer::DrawIcon(const DrawItem& item, const Affine2& m, uint32_t codePoi
     float boxW = ref.right - ref.left, boxH = ref.top - ref.bottom;
     if (boxW <= 0 || boxH <= 0) return;
     float size = kReference * std::min(r.width / boxW, r.height / boxH);
-    int ladder = TextLadderSize(size * k);
+    int ladder = TextPixelSize(size * k);
     TTF_Font* font = Font(Face::Icons, ladder);
     TextTexture* tex = font ? Texture(Face::Icons, ladder, text) : nullptr;
     if (!tex) return;
@@ -567,7 +590,7 @@ void Renderer::DrawIcon(const DrawItem& item, const Affine2& m, uint32_t codePoi
 
 void Renderer::Flush() {
     if (batch_.empty()) return;
-    SDL_RenderGeometry(target_, nullptr, batch_.data(), (int)batch_.size(), nullptr, 0);
+    Submit(nullptr, batch_.data(), (int)batch_.size(), nullptr, 0);
     batch_.clear();
 }
 
@@ -587,14 +610,18 @@ void Renderer::TrimCaches() {
 // ---------------------------------------------------------------------------------------------------
 
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, const FontFiles& fonts,
-                                                         std::string& error) {
+                                                         std::string& error, int supersample) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
+    c->supersample_ = std::clamp(supersample, 1, 4);
     c->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!c->surface_) {
+    if (c->supersample_ > 1 && c->surface_)
+        c->large_ = SDL_CreateRGBSurfaceWithFormat(0, width * c->supersample_, height * c->supersample_, 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
+    if (!c->surface_ || (c->supersample_ > 1 && !c->large_)) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
     }
-    c->sdlRenderer_ = SDL_CreateSoftwareRenderer(c->surface_);
+    c->sdlRenderer_ = SDL_CreateSoftwareRenderer(c->large_ ? c->large_ : c->surface_);
     if (!c->sdlRenderer_) {
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
@@ -607,12 +634,35 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, 
 OffscreenCanvas::~OffscreenCanvas() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (large_) SDL_FreeSurface(large_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 void OffscreenCanvas::Draw(const DrawList& list) {
     renderer_->Draw(list);
     SDL_RenderFlush(sdlRenderer_);
+    if (!large_) return;
+    // A box filter: every output pixel is the mean of its block of drawn pixels.
+    const int n = supersample_;
+    const unsigned count = (unsigned)(n * n);
+    SDL_LockSurface(large_);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < surface_->h; ++y) {
+        Uint32* out = (Uint32*)((Uint8*)surface_->pixels + y * surface_->pitch);
+        for (int x = 0; x < surface_->w; ++x) {
+            unsigned sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < n; ++dy) {
+                const Uint32* in = (const Uint32*)((const Uint8*)large_->pixels + (y * n + dy) * large_->pitch) + x * n;
+                for (int dx = 0; dx < n; ++dx)
+                    for (int ch = 0; ch < 4; ++ch) sum[ch] += (in[dx] >> (8 * ch)) & 0xFF;
+            }
+            Uint32 pixel = 0;
+            for (int ch = 0; ch < 4; ++ch) pixel |= ((sum[ch] + count / 2) / count) << (8 * ch);
+            out[x] = pixel;
+        }
+    }
+    SDL_UnlockSurface(surface_);
+    SDL_UnlockSurface(large_);
 }
 
 bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) {

@@ -56,7 +56,9 @@ private:
         float right = 0;
     };
 
-    Renderer(SDL_Renderer* target) : target_(target) {}
+    explicit Renderer(SDL_Renderer* target);
+    int TextPixelSize(float pixelSize) const;
+    void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     TTF_Font* Font(Face face, int pixelSize);
     TextTexture* Texture(Face face, int pixelSize, const std::string& text);
     float MeasureWidth(Face face, int pixelSize, const std::string& text);
@@ -72,6 +74,10 @@ private:
     void TrimCaches();
 
     SDL_Renderer* target_;
+    // SDL's software renderer cuts vertex positions to whole pixels and samples textures without
+    // filtering: positions are rounded for it instead, and text is rendered at its exact size.
+    bool software_ = false;
+    std::vector<SDL_Vertex> rounded_;
     CanvasMapping mapping_;
     FontData fontData_[3];
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
@@ -84,10 +90,13 @@ private:
 // scaling in an animation reuses a few textures and is never drawn more than 6 % smaller than rendered.
 int TextLadderSize(float pixelSize);
 
-// Renders draw lists into a surface in memory with the software renderer; needs no display.
+// Renders draw lists into a surface in memory with the software renderer; needs no display. The list
+// is drawn at `supersample` times the size and averaged down, which smooths the edges that the software
+// renderer places on whole pixels.
 class OffscreenCanvas {
 public:
-    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error);
+    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error,
+                                                   int supersample = 2);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -101,6 +110,8 @@ public:
 
 private:
     OffscreenCanvas() = default;
+    int supersample_ = 1;
+    SDL_Surface* large_ = nullptr;  // drawn into when supersampling
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;

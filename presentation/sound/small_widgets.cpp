@@ -1,7 +1,6 @@
 #include "presentation/sound/small_widgets.h"
 
 #include "framework/state/user_progress.h"
-#include "platform/log.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -33,10 +32,7 @@ void RestartButton::OnClick() {
     world.ReloadScreen(world.activeScreen());
 }
 
-bool OpenUrlButton::OnClick() {
-    if (World::Get().app().OpenUrl(url)) return true;
-    Log::Error("Not a web address, not opened: \"" + url + "\"");
-    return false;
-}
+// The application services refuse (and log) anything but http and https, and start no shell.
+bool OpenUrlButton::OnClick() { return World::Get().app().OpenUrl(url); }
 
 }  // namespace septet

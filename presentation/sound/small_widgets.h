@@ -51,7 +51,7 @@ class OpenUrlButton : public ButtonAction {
 public:
     std::string url;
     // Opens url in the system's browser; only http and https addresses are opened, anything else is
-    // refused with an error line.
+    // refused with an error line. False when nothing was opened.
     bool OnClick();
 
 protected:

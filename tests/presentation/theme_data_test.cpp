@@ -12,7 +12,10 @@
 
 #include "platform/sprites.h"
 #include "platform/data_files.h"
+#include "framework/state/user_progress.h"
+#include "presentation/themes/theme_controller.h"
 #include "presentation/themes/theme_preset.h"
+#include "tests/support/harness.h"
 
 namespace septet {
 namespace {
@@ -104,6 +107,15 @@ TEST(ThemeData, CollectionsOfferFreeAndPricedThemes) {
         EXPECT_GT(collection.themes[0].backgroundColor.RelativeLuminance(), 0.7f);
         EXPECT_LT(collection.themes[1].backgroundColor.RelativeLuminance(), 0.05f);
     }
+}
+
+// The controller finds each game's collection by the game id alone.
+TEST(ThemeData, TheControllerLoadsEachGamesOwnCollection) {
+    testing::TestWorld tw;
+    UserProgress::Current().SetCurrentGameId("Classic");
+    EXPECT_EQ(ThemeController::Instance().CurrentTheme().name, "ClassicLight");
+    UserProgress::Current().SetCurrentGameId("Hexagonal");
+    EXPECT_EQ(ThemeController::Instance().CurrentTheme().name, "HexLight");
 }
 
 // Theme names are purchase items, shared by every game's collection: two games must not share a priced
