@@ -313,6 +313,12 @@ int Program::RunWindow() {
     sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer_) return Fail(std::string("cannot draw in the window: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &outputW, &outputH);
+    Log::Info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
+              ", " + std::to_string(outputW) + "x" + std::to_string(outputH) + " pixels");
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(sdlRenderer_, fonts_, error);
     if (!renderer) return Fail(error);

@@ -15,9 +15,6 @@ namespace septet {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Half the width of the blended band along every shape edge, in output pixels: edges get a one-pixel
-// ramp from the colour to nothing, which reads as antialiasing at any scale.
-constexpr float kFeather = 0.5f;
 constexpr size_t kMaxTextTextures = 512;
 constexpr size_t kMaxFonts = 48;
 
@@ -36,6 +33,8 @@ SDL_Color Shade(SDL_Color c, float factor) {
 SDL_Color WithAlpha(SDL_Color c, float alpha) {
     return {c.r, c.g, c.b, (Uint8)std::clamp((int)std::lround(c.a * alpha), 0, 255)};
 }
+
+using Feather = Renderer::Feather;
 
 float Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -115,16 +114,16 @@ float InnerRadius(const std::vector<Vec2>& pts, Vec2 centre) {
 }
 
 // A convex polygon with feathered edges.
-void FillConvex(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& pts, SDL_Color color) {
+void FillConvex(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& pts, SDL_Color color, Feather feather) {
     if (pts.size() < 3) return;
     std::vector<Vec2> offsets = VertexOffsets(pts);
     Vec2 centre = Centroid(pts);
-    float h = std::min(kFeather, InnerRadius(pts, centre) * 0.5f);
+    float in = std::min(feather.in, InnerRadius(pts, centre) * 0.5f);
     SDL_Color clear = Transparent(color);
     for (size_t i = 0, n = pts.size(); i < n; ++i) {
         size_t j = (i + 1) % n;
-        Vec2 inI = pts[i] - offsets[i] * h, inJ = pts[j] - offsets[j] * h;
-        Vec2 outI = pts[i] + offsets[i] * h, outJ = pts[j] + offsets[j] * h;
+        Vec2 inI = pts[i] - offsets[i] * in, inJ = pts[j] - offsets[j] * in;
+        Vec2 outI = pts[i] + offsets[i] * feather.out, outJ = pts[j] + offsets[j] * feather.out;
         Triangle(out, centre, color, inI, color, inJ, color);
         Quad(out, inI, color, inJ, color, outJ, clear, outI, clear);
     }
@@ -275,6 +274,9 @@ Renderer::Renderer(SDL_Renderer* target) : target_(target) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(target, &info) == 0)
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
+    // On whole-pixel positions a ramp centred on an edge that lies on a pixel boundary would leave that
+    // pixel half covered; starting the ramp at the edge keeps such edges solid.
+    if (software_) feather_ = {0, 1};
 }
 
 int Renderer::TextPixelSize(float pixelSize) const {
@@ -437,29 +439,30 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     auto circleSegments = [&](float radius) { return ArcSegments(radius * pxScale, 2 * kPi, 12); };
 
     if (item.sprite == "circle") {
-        FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color);
+        FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color, feather_);
     } else if (item.sprite == "ring") {
         float t = std::clamp(item.ringThickness, 0.0f, 1.0f);
         int n = circleSegments(std::max(rx, ry));
         if (t >= 1) {
-            FillConvex(batch_, Ellipse(centre, rx, ry, n, m), color);
+            FillConvex(batch_, Ellipse(centre, rx, ry, n, m), color, feather_);
         } else if (t > 0) {
             std::vector<Vec2> outer = Ellipse(centre, rx, ry, n, m);
             std::vector<Vec2> inner = Ellipse(centre, rx * (1 - t), ry * (1 - t), n, m);
             std::vector<Vec2> outerOffsets = VertexOffsets(outer), innerOffsets = VertexOffsets(inner);
             float thickness = 1e30f;
             for (size_t i = 0; i < outer.size(); ++i) thickness = std::min(thickness, Vec2::Distance(outer[i], inner[i]));
-            float h = std::min(kFeather, thickness / 4);
+            float in = std::min(feather_.in, thickness / 4);
             SDL_Color clear = Transparent(color);
-            auto outerIn = Offset(outer, outerOffsets, -h), innerOut = Offset(inner, innerOffsets, h);
-            Strip(batch_, Offset(outer, outerOffsets, h), clear, outerIn, color);
+            // The inner edge's outside is towards the centre.
+            auto outerIn = Offset(outer, outerOffsets, -in), innerOut = Offset(inner, innerOffsets, in);
+            Strip(batch_, Offset(outer, outerOffsets, feather_.out), clear, outerIn, color);
             Strip(batch_, outerIn, color, innerOut, color);
-            Strip(batch_, innerOut, color, Offset(inner, innerOffsets, -h), clear);
+            Strip(batch_, innerOut, color, Offset(inner, innerOffsets, -feather_.out), clear);
         }
     } else if (item.sprite == "coin") {
         int n = circleSegments(std::max(rx, ry));
-        FillConvex(batch_, Ellipse(centre, rx, ry, n, m), Shade(color, 0.78f));
-        FillConvex(batch_, Ellipse(centre, rx * 0.86f, ry * 0.86f, n, m), color);
+        FillConvex(batch_, Ellipse(centre, rx, ry, n, m), Shade(color, 0.78f), feather_);
+        FillConvex(batch_, Ellipse(centre, rx * 0.86f, ry * 0.86f, n, m), color, feather_);
         std::vector<Vec2> emboss = Ellipse(centre, rx * 0.66f, ry * 0.66f, n, m);
         std::vector<Vec2> embossInner = Ellipse(centre, rx * 0.58f, ry * 0.58f, n, m);
         Strip(batch_, emboss, Shade(color, 0.86f), embossInner, Shade(color, 0.86f));
@@ -486,10 +489,10 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     } else {
         float radius = std::clamp(item.cornerRadius, 0.0f, std::min(rx, ry));
         if (radius <= 0) {
-            FillConvex(batch_, RoundedRect(r, 0, 1, m), color);
+            FillConvex(batch_, RoundedRect(r, 0, 1, m), color, feather_);
         } else {
             int segments = ArcSegments(radius * pxScale, 0.5f * kPi, 1);
-            FillConvex(batch_, RoundedRect(r, radius, segments, m), color);
+            FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
         }
     }
 

@@ -24,6 +24,13 @@ struct FontFiles {
 
 class Renderer {
 public:
+    // The blended band along every shape edge, in output pixels inside and outside the true edge: a
+    // one-pixel ramp from the colour to nothing, which reads as antialiasing at any scale.
+    struct Feather {
+        float in = 0.5f;
+        float out = 0.5f;
+    };
+
     // Reads the font files; null with a message naming the file when one cannot be used. TTF_Init must
     // have run.
     static std::unique_ptr<Renderer> Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error);
@@ -77,6 +84,7 @@ private:
     // SDL's software renderer cuts vertex positions to whole pixels and samples textures without
     // filtering: positions are rounded for it instead, and text is rendered at its exact size.
     bool software_ = false;
+    Feather feather_;
     std::vector<SDL_Vertex> rounded_;
     CanvasMapping mapping_;
     FontData fontData_[3];

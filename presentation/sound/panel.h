@@ -11,6 +11,7 @@
 
 namespace septet {
 
+// The fields are set where the panel is built (its template), before the panel wakes.
 class Panel : public Behaviour {
 public:
     Toggle* showToggle = nullptr;

@@ -35,7 +35,9 @@ protected:
     // The names of the views of the group that are shown.
     std::string Shown() const {
         std::string out;
-        for (View* v : {&button->buy->view(), &button->watchAds->view(), &button->getCoins->view(), button->loading.get()})
+        View* views[] = {&button->buy->view(), &button->watchAds->view(), &button->getCoins->view(),
+                         button->loading.get()};
+        for (View* v : views)
             if (v->activeSelf()) out += (out.empty() ? "" : "+") + v->name;
         return out.empty() ? "none" : out;
     }
@@ -129,6 +131,9 @@ TEST_F(MonetizeButtonTest, VideoPriceIsCountedVideoByVideoAndSurvivesARestart) {
     EXPECT_EQ(LabelText(), "0");
     EXPECT_NE(tw.store().GetString("UserProgress").find("{\"item\":\"Classic\",\"value\":3}"), std::string::npos);
     EXPECT_EQ(Progress().Coins(), 0) << "videos towards a price pay no coins";
+
+    label->SetPrice("Classic", {PriceType::Ads, 2});
+    EXPECT_EQ(LabelText(), "0") << "a price lowered under the videos watched shows nothing due, not a negative count";
 }
 
 TEST_F(MonetizeButtonTest, SetPriceCompletesAtOnceWhenNothingIsDue) {
