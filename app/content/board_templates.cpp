@@ -8,6 +8,8 @@
 #include "framework/board/brick.h"
 #include "games/classic/game_controller.h"
 #include "platform/world.h"
+#include "presentation/sound/sound_collection.h"
+#include "presentation/themes/theme_widgets.h"
 
 namespace septet::content {
 
@@ -59,7 +61,7 @@ View* BuildEmptyCell(View& parent, bool round) {
     v->sizeDelta = {100, 100};
     View* tile = AddInset(*v, "Tile", kCellGap / 2);
     auto* image = tile->Add<Image>();
-    image->color = Color(1, 1, 1, 0.08f);
+    tile->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Empty;
     if (round) {
         image->sprite = "circle";
     } else {
@@ -88,8 +90,8 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
     auto* frameImage = frame->Add<Image>();
     frameImage->sprite = "rect";
     frameImage->cornerRadius = 40;
-    frameImage->color = Color(0, 0, 0, 0.12f);
     frameImage->raycastTarget = false;
+    frame->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Field;
 
     View* field = root->AddChild("Field");
     field->anchoredPosition = {0, fieldCentreY};
@@ -106,7 +108,10 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
     auto* sizeAnimator = root->Add<Animator>();
     sizeAnimator->clips = BoardSizeClips();
 
+    SoundCollection* sounds = SoundCollection::CreateDefault(*root);
+
     auto* game = root->Add<Controller>();
+    game->soundCollection = sounds;
     game->fieldTransform = field;
     game->fieldAnimator = sizeAnimator;
     game->nextBricksParent = preview;

@@ -6,6 +6,7 @@
 #include "app/content/layout.h"
 #include "platform/data_files.h"
 #include "platform/world.h"
+#include "presentation/themes/theme_widgets.h"
 
 namespace septet {
 
@@ -41,8 +42,9 @@ View* BuildBoardScreen(World& world, View& parent, const std::string& gameId) {
     View* screen = parent.AddChild("BoardScreen");
     screen->Stretch();
     auto* background = screen->Add<Image>();
-    background->color = Color(0.96f, 0.95f, 0.92f, 1);
     background->raycastTarget = false;
+    screen->Add<SetThemeBackground>();
+    screen->Add<SetCameraColor>();
     CreateBoard(world, *screen, gameId, BoardSettingsFor(gameId));
     return screen;
 }

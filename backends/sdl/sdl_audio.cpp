@@ -14,6 +14,16 @@ SdlAudio::SdlAudio() {
         return;
     }
     subsystem_ = true;
+    available_ = OpenDevice();
+    if (!available_) Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+}
+
+SdlAudio::~SdlAudio() {
+    CloseDevice();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::OpenDevice() {
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_F32SYS;
@@ -24,18 +34,24 @@ SdlAudio::SdlAudio() {
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants, and Mix stays mono float.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0)
-        Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+    paused_ = true;  // devices open paused
+    quietSince_ = 0;
+    return device_ != 0;
 }
 
-SdlAudio::~SdlAudio() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+void SdlAudio::CloseDevice() {
+    if (!device_) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     auto clip = FindClip(name);
     if (!clip || !masterOn_ || clip->samples.empty() || clip->sampleRate <= 0 || !(pitch > 0) || !(volume > 0)) return;
+    if (available_ && !device_ && !OpenDevice()) {
+        available_ = false;
+        Log::Info(std::string("audio: the audio device is gone (") + SDL_GetError() + "); the game runs muted");
+    }
     // Without a device the voice is kept all the same: nothing mixes it, and the game goes on muted.
     if (device_) SDL_LockAudioDevice(device_);
     // A free voice, or else the one started longest ago.
@@ -53,6 +69,7 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     v.active = true;
     if (!device_) return;
     SDL_UnlockAudioDevice(device_);
+    quietSince_ = 0;
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
         paused_ = false;
@@ -76,9 +93,14 @@ int SdlAudio::ActiveVoices() {
 }
 
 void SdlAudio::PauseWhenSilent() {
-    if (!device_ || paused_ || ActiveVoices() > 0) return;
-    SDL_PauseAudioDevice(device_, 1);
-    paused_ = true;
+    if (!device_ || ActiveVoices() > 0) return;
+    Uint64 now = SDL_GetTicks64();
+    if (!paused_) {
+        SDL_PauseAudioDevice(device_, 1);
+        paused_ = true;
+    }
+    if (quietSince_ == 0) quietSince_ = now;
+    else if (now - quietSince_ >= closeAfterMs) CloseDevice();
 }
 
 void SdlAudio::Mix(float* out, int frames) {

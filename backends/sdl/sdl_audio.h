@@ -24,10 +24,16 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // A device quiet for this long is closed, so that its thread stops waking; the next sound opens it.
+    Uint64 closeAfterMs = 3000;
+
     void Play(const std::string& clip, float pitch, float volume) override;
     void SetMasterOn(bool on) override;
-    bool HasDevice() const { return device_ != 0; }
-    // Pauses the device once every voice has ended, so that a quiet game wakes no audio thread.
+    // An output device exists (it may be closed while quiet).
+    bool HasDevice() const { return available_; }
+    bool DeviceOpen() const { return device_ != 0; }
+    // Called by the frame loop: pauses the device once every voice has ended, and closes it after a
+    // quiet spell.
     void PauseWhenSilent();
     int ActiveVoices();
 
@@ -43,10 +49,14 @@ private:
         bool active = false;
     };
     static void Callback(void* self, Uint8* stream, int length);
+    bool OpenDevice();
+    void CloseDevice();
 
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
+    bool available_ = false;
     bool paused_ = true;
+    Uint64 quietSince_ = 0;
     Voice voices_[kVoices];
     int nextVoice_ = 0;
 };

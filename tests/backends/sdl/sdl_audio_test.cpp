@@ -88,3 +88,31 @@ TEST_F(SdlAudioTest, ManyVoicesReplaceTheOldest) {
 
 }  // namespace
 }  // namespace septet
+
+namespace septet {
+namespace {
+
+// With SDL's dummy driver: a quiet device is paused, then closed, and the next sound opens it again.
+TEST(SdlAudioDevice, ClosesWhenQuietAndReopensForTheNextSound) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.HasDevice());
+    audio.closeAfterMs = 0;
+    audio.RegisterClip(Constant("blip", 0.1f, 64));
+    audio.Play("blip", 1, 1);
+    for (int i = 0; i < 200 && audio.ActiveVoices() > 0; ++i) SDL_Delay(5);
+    EXPECT_EQ(audio.ActiveVoices(), 0);  // the device's thread mixed it to the end
+    audio.PauseWhenSilent();
+    EXPECT_TRUE(audio.DeviceOpen());
+    audio.PauseWhenSilent();
+    EXPECT_FALSE(audio.DeviceOpen());
+    audio.Play("blip", 1, 1);
+    EXPECT_TRUE(audio.DeviceOpen());
+    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace septet

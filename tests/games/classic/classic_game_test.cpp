@@ -78,7 +78,6 @@ TEST_F(ClassicBoardTest, GroupOfFourMergesIntoOneBrickAndBringsNoNewBricks) {
     // Three connected 2s at (4,0),(5,0),(6,0); a 2 at (0,0) moves to (3,0).
     StoreGame({{{0, 0}, 2}, {{4, 0}, 2}, {{5, 0}, 2}, {{6, 0}, 2}}, {1, 1, 1}, 10);
     GameController& g = Start();
-    t.random().PushFloat(0.99f);  // no coin
     ClickCell(0, 0);
     ClickCell(3, 0);
     ASSERT_TRUE(t.RunUntilIdle());
@@ -98,8 +97,6 @@ TEST_F(ClassicBoardTest, MergeChainsAtTheSameCell) {
     GameController& g = Start();
     std::vector<int> scores;
     g.gameState->StateUpdate.Subscribe([&] { scores.push_back(g.gameState->Score()); });
-    t.random().PushFloat(0.99f);
-    t.random().PushFloat(0.99f);
     ClickCell(0, 0);
     ClickCell(3, 0);
     ASSERT_TRUE(t.RunUntilIdle());
@@ -117,7 +114,6 @@ TEST_F(ClassicBoardTest, MoveWithoutMergePlacesThePreviewWhichMayMergeOnLanding)
     // Empty cells are listed x outer, y inner: after the move (0,0)→(0,8) the 77 empty cells are the
     // 71 of columns 0..7, then (8,3) first in column 8.
     t.random().PushInt(71);
-    t.random().PushFloat(0.99f);  // no coin for the merge on landing
     t.random().PushInt(0);        // the 1 goes to the first empty cell, (0,0)
     t.random().PushInt(0);        // the 2 to the next, (0,1)
     ClickCell(0, 0);
@@ -132,6 +128,20 @@ TEST_F(ClassicBoardTest, MoveWithoutMergePlacesThePreviewWhichMayMergeOnLanding)
     EXPECT_EQ(g.gameState->Score(), 16);
     EXPECT_EQ(StoredState()->field, LiveField());
     EXPECT_EQ(StoredState()->nextBricks, Preview());
+}
+
+TEST_F(ClassicBoardTest, AMergeMayPayACoinThatFliesToTheCounter) {
+    coinProbability = 1;
+    StoreGame({{{0, 0}, 2}, {{4, 0}, 2}, {{5, 0}, 2}, {{6, 0}, 2}}, {1, 1, 1});
+    Start();
+    ClickCell(0, 0);
+    ClickCell(3, 0);
+    t.RunFor(1.0f);
+    EXPECT_EQ(UserProgress::Current().Coins(), 1);
+    EXPECT_NE(t.Find("CoinVFX"), nullptr);
+    t.RunFor(1.6f);
+    EXPECT_EQ(t.Find("CoinVFX"), nullptr);  // the effect goes after 1.5 s
+    EXPECT_NE(t.store().GetString("UserProgress").find("\"coins\":1"), std::string::npos);
 }
 
 TEST_F(ClassicBoardTest, ClicksDuringPlacementAreIgnoredAndReselectWorks) {

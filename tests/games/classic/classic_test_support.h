@@ -22,6 +22,8 @@ protected:
     std::string gameId = "Classic";
     std::string screen = "BoardTest";
     Coords size{9, 9};
+    // Coins are off unless a test turns them on, so scripted draws serve the board alone.
+    float coinProbability = 0;
 
     // Stores a running game with these bricks and preview numbers, as an earlier session would have.
     void StoreGame(const std::map<std::pair<int, int>, int>& bricks, const std::vector<int>& preview, int score = 0) {
@@ -36,6 +38,7 @@ protected:
 
     GameController& Start() {
         t.world().LoadScreen(screen);
+        Board().coinProbability = coinProbability;
         t.RunFrames(1);
         return Board();
     }
