@@ -23,6 +23,16 @@ View* AddInset(View& parent, const std::string& name, float inset) {
     return v;
 }
 
+// Square cells are rounded tiles; hexagonal boards use discs.
+void SetCellShape(Image& image, bool round) {
+    if (round) {
+        image.sprite = "circle";
+    } else {
+        image.sprite = "rect";
+        image.cornerFraction = kCellCorner;
+    }
+}
+
 // A numbered brick: a tile with its number, a picture slot for themes that draw numbers, and the brick
 // clips. The game sizes and places it.
 View* BuildNumberedBrick(View& parent, bool round) {
@@ -30,12 +40,7 @@ View* BuildNumberedBrick(View& parent, bool round) {
     v->sizeDelta = {100, 100};
     View* tile = AddInset(*v, "Sprite", kCellGap / 2);
     auto* image = tile->Add<Image>();
-    if (round) {
-        image->sprite = "circle";
-    } else {
-        image->sprite = "rect";
-        image->cornerFraction = kCellCorner;
-    }
+    SetCellShape(*image, round);
     View* labelView = AddInset(*tile, "Label", 0.08f);
     auto* text = labelView->Add<Text>();
     text->relativeSize = 0.5f;
@@ -62,12 +67,7 @@ View* BuildEmptyCell(View& parent, bool round) {
     View* tile = AddInset(*v, "Tile", kCellGap / 2);
     auto* image = tile->Add<Image>();
     tile->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Empty;
-    if (round) {
-        image->sprite = "circle";
-    } else {
-        image->sprite = "rect";
-        image->cornerFraction = kCellCorner;
-    }
+    SetCellShape(*image, round);
     auto* brick = v->Add<Brick>();
     brick->sprite = image;
     return v;
