@@ -34,6 +34,9 @@ struct Curve {
 enum class ClipProperty { Scale, ScaleX, ScaleY, Alpha, Rotation, OffsetX, OffsetY };
 
 struct AnimationClip {
+    AnimationClip() = default;
+    explicit AnimationClip(std::string clipName) : name(std::move(clipName)) {}
+
     std::string name;
     bool loop = false;
     std::map<ClipProperty, Curve> curves;

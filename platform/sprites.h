@@ -15,8 +15,8 @@
 //   "icon:<hex>"  an icon font glyph (Font Awesome 4.7), given by its code point in hexadecimal,
 //                 e.g. "icon:f0e2"; drawn centred, as large as fits the rectangle. Use IconSprite
 //                 with the names below rather than writing the code by hand.
-// fillAmount (0..1) cuts every shape at that fraction of its width, from the left. An unknown
-// sprite name draws a plain rectangle.
+// fillAmount (0..1) cuts every shape but the icons at that fraction of its width, from the left. An
+// unknown sprite name draws a plain rectangle.
 //
 // Text with font "icons" draws glyphs of the same font; IconText gives the string for a glyph.
 #pragma once

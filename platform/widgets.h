@@ -16,7 +16,7 @@ public:
 };
 
 // Sprites are named procedural shapes: "" or "rect" (a plain or rounded rectangle), "circle",
-// "ring", "coin", "shadow", or "icon:<glyph>" for an icon font glyph.
+// "ring", "coin", "shadow", or "icon:<glyph>" for an icon font glyph (names and looks: platform/sprites.h).
 class Image : public Graphic {
 public:
     std::string sprite;

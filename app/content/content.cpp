@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "app/content/board_templates.h"
+#include "app/content/booster_templates.h"
+#include "app/content/hub_screen.h"
 #include "app/content/layout.h"
 #include "platform/data_files.h"
 #include "platform/world.h"
@@ -53,16 +55,14 @@ View* BuildBoardScreen(World& world, View& parent, const std::string& gameId) {
 
 void RegisterContent(World& world) {
     content::RegisterBoardTemplates(world);
+    RegisterBoosterTemplates(world);
     world.RegisterTemplate("BoardTest", [&world](View& parent) {
         return content::BuildBoardScreen(world, parent, "Classic");
     });
     world.RegisterTemplate("BoardTestHexagonal", [&world](View& parent) {
         return content::BuildBoardScreen(world, parent, "Hexagonal");
     });
-    if (!world.HasTemplate(kMainScreen))
-        world.RegisterTemplate(kMainScreen, [&world](View& parent) {
-            return content::BuildBoardScreen(world, parent, "Classic");
-        });
+    content::RegisterHubScreen(world);
 }
 
 }  // namespace septet

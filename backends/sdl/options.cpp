@@ -25,14 +25,14 @@ ParseResult Error(const std::string& message) { return {ParseResult::Kind::Error
 
 ParseResult ParseOptions(const std::vector<std::string>& args, Options& options) {
     enum class Takes { Nothing, Value };
-    struct Spec {
+    struct OptionInfo {
         const char* name;
         Takes takes;
     };
-    static const Spec kSpecs[] = {{"help", Takes::Nothing},     {"version", Takes::Nothing},
-                                  {"headless", Takes::Nothing}, {"data-dir", Takes::Value},
-                                  {"seed", Takes::Value},       {"frames", Takes::Value},
-                                  {"script", Takes::Value},     {"screenshot", Takes::Value}};
+    static const OptionInfo kOptions[] = {
+        {"help", Takes::Nothing}, {"version", Takes::Nothing}, {"headless", Takes::Nothing},
+        {"data-dir", Takes::Value}, {"seed", Takes::Value},     {"frames", Takes::Value},
+        {"script", Takes::Value},   {"screenshot", Takes::Value}};
     bool help = false, version = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -46,13 +46,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
         }
         size_t eq = arg.find('=');
         std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        const Spec* spec = nullptr;
-        for (const Spec& s : kSpecs)
-            if (name == s.name) spec = &s;
-        if (!spec) return Error("unrecognized option '--" + name + "'");
+        const OptionInfo* info = nullptr;
+        for (const OptionInfo& o : kOptions)
+            if (name == o.name) info = &o;
+        if (!info) return Error("unrecognized option '--" + name + "'");
         std::string option = "--" + name;
         std::string value;
-        if (spec->takes == Takes::Nothing) {
+        if (info->takes == Takes::Nothing) {
             if (eq != std::string::npos) return Error("option '" + option + "' doesn't allow an argument");
         } else if (eq != std::string::npos) {
             value = arg.substr(eq + 1);

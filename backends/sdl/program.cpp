@@ -152,7 +152,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     };
 
     if (hasScript) {
-        player_ = std::make_unique<ScriptPlayer>(std::move(script));
+        player_ = std::make_unique<ScriptPlayer>(std::move(script), options_.scriptFile);
         player_->screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
         player_->dump = [this](const std::string& f, std::string& e) { return Dump(f, e); };
     }

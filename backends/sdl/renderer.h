@@ -94,8 +94,9 @@ private:
     long long frame_ = 0;
 };
 
-// The rounded sizes text textures are rendered at: a step of about 6 % above 16 pixels, so that text
-// scaling in an animation reuses a few textures and is never drawn more than 6 % smaller than rendered.
+// The rounded sizes text textures are rendered at on filtering renderers: whole pixels up to 24, then
+// steps of about 4 %, so that text scaling in an animation reuses a few textures and is never drawn
+// more than 4 % smaller than rendered.
 int TextLadderSize(float pixelSize);
 
 // Renders draw lists into a surface in memory with the software renderer; needs no display. The list

@@ -172,7 +172,7 @@ void ScriptPlayer::BeforeFrame(World& world, double frameSeconds) {
             std::string message;
             if (!capture || !capture(c.file, message)) {
                 if (message.empty()) message = "cannot write '" + c.file + "'";
-                error_ = "script line " + std::to_string(c.line) + ": " + message;
+                error_ = name_ + ":" + std::to_string(c.line) + ": " + message;
                 return;
             }
             Next();

@@ -34,7 +34,9 @@ public:
     // A capture that fails returns false with a message; the player stops there.
     using Capture = std::function<bool(const std::string& file, std::string& error)>;
 
-    explicit ScriptPlayer(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+    // name is the script's file, for messages.
+    explicit ScriptPlayer(std::vector<ScriptCommand> commands, std::string name = "script")
+        : commands_(std::move(commands)), name_(std::move(name)) {}
     Capture screenshot;
     Capture dump;
 
@@ -53,6 +55,7 @@ private:
         elapsed_ = 0;
     }
     std::vector<ScriptCommand> commands_;
+    std::string name_;
     size_t index_ = 0;
     int phase_ = 0;
     double elapsed_ = 0;

@@ -113,7 +113,7 @@ protected:
         std::vector<ScriptCommand> c;
         std::string error;
         EXPECT_TRUE(ParseScript(text, "t", c, error)) << error;
-        return ScriptPlayer(std::move(c));
+        return ScriptPlayer(std::move(c), "t.script");
     }
 
     World world;
@@ -169,7 +169,7 @@ TEST_F(ScriptPlayerTest, AFailedCaptureStopsWithItsLine) {
     };
     Play(p);
     ASSERT_TRUE(p.failed());
-    EXPECT_EQ(p.error(), "script line 2: cannot write '/no/such/dir/x.png'");
+    EXPECT_EQ(p.error(), "t.script:2: cannot write '/no/such/dir/x.png'");
 }
 
 TEST_F(ScriptPlayerTest, KeysArePressedForOneFrame) {

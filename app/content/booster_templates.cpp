@@ -1,0 +1,323 @@
+#include "app/content/booster_templates.h"
+
+#include <string>
+
+#include "app/content/layout.h"
+#include "economy/monetize_button.h"
+#include "economy/price_label.h"
+#include "framework/boosters/booster_button.h"
+#include "framework/boosters/boosters_panel.h"
+#include "framework/hub/game_selector.h"
+#include "framework/lastchance/game_over_ads.h"
+#include "platform/sprites.h"
+#include "platform/world.h"
+#include "presentation/sound/small_widgets.h"
+#include "presentation/themes/theme_widgets.h"
+
+namespace septet {
+
+namespace {
+
+using namespace content;
+using ColorType = SetThemeColor::ColorType;
+
+constexpr Color kScrim{0, 0, 0, 0.55f};
+constexpr Color kShadow{0, 0, 0, 0.28f};
+constexpr Color kBuyGreen{0.20f, 0.66f, 0.33f, 1};
+constexpr Color kVideoBlue{0.16f, 0.47f, 0.85f, 1};
+constexpr float kBadge = 60;
+constexpr float kPadding = 60;
+constexpr float kContentWidth = kPanelWidth - 2 * kPadding;
+
+View* Child(View& parent, const std::string& name, Vec2 size) {
+    View* v = parent.AddChild(name);
+    v->sizeDelta = size;
+    return v;
+}
+
+// A child of a card placed by its centre's distance from the card's top.
+View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2 size) {
+    View* v = Child(card, name, size);
+    v->anchorMin = v->anchorMax = {0.5f, 1};
+    v->anchoredPosition = {0, -centreFromTop};
+    return v;
+}
+
+Image* AddImage(View& v, const std::string& sprite, bool raycast) {
+    auto* image = v.Add<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+void Theme(View& v, ColorType type, int index = 0) {
+    auto* c = v.Add<SetThemeColor>();
+    c->colorType = type;
+    c->index = index;
+}
+
+Text* AddText(View& v, float size, bool bold = true) {
+    auto* text = v.Add<Text>();
+    text->fontSize = size;
+    text->bold = bold;
+    Theme(v, ColorType::Text);
+    return text;
+}
+
+// A soft shadow a little larger than the view it sits under, added first so it draws beneath.
+void AddShadow(View& v, float band) {
+    View* shadow = v.AddChild("Shadow");
+    shadow->Stretch(-band);
+    shadow->anchoredPosition = {0, -band / 3};
+    Image* image = AddImage(*shadow, "shadow", false);
+    image->color = kShadow;
+    image->cornerRadius = band;
+}
+
+// A card of the panel width with the theme's background colour and a shadow.
+View* Card(View& parent, float height) {
+    View* card = Child(parent, "Card", {kPanelWidth, height});
+    AddShadow(*card, 36);
+    Image* image = AddImage(*card, "rect", true);
+    image->cornerRadius = kPanelRadius;
+    Theme(*card, ColorType::Background);
+    return card;
+}
+
+// A round close control of the touch-target size in the card's top-right corner.
+Button* CloseButton(View& card, const std::string& name) {
+    View* close = Child(card, name, {kTouchTarget, kTouchTarget});
+    close->anchorMin = close->anchorMax = {1, 1};
+    close->anchoredPosition = {-kTouchTarget / 2 - 12, -kTouchTarget / 2 - 12};
+    AddImage(*close, "circle", true)->color = Color::Clear();
+    View* glyph = Child(*close, "Icon", {52, 52});
+    AddImage(*glyph, IconSprite(icons::kClose), false);
+    Theme(*glyph, ColorType::Text);
+    return close->Add<Button>();
+}
+
+// A full-width pill of the primary height with a glyph and a label in white.
+Button* PrimaryButton(View& card, const std::string& name, float centreFromTop, Color fill, uint32_t glyph,
+                      const std::string& label) {
+    View* v = FromCardTop(card, name, centreFromTop, {kContentWidth, kPrimaryButtonHeight});
+    Image* image = AddImage(*v, "rect", true);
+    image->color = fill;
+    image->cornerRadius = kPrimaryButtonHeight / 2;
+    View* icon = Child(*v, "Icon", {72, 72});
+    icon->anchorMin = icon->anchorMax = {0, 0.5f};
+    icon->anchoredPosition = {110, 0};
+    AddImage(*icon, IconSprite(glyph), false)->color = Color::White();
+    View* textView = v->AddChild("Label");
+    textView->Stretch();
+    textView->sizeDelta = {-320, 0};
+    auto* text = textView->Add<Text>();
+    text->text = label;
+    text->fontSize = 56;
+    text->color = Color::White();
+    return v->Add<Button>();
+}
+
+// ---- the booster button ----
+
+// A small round badge in the button's top-right corner.
+View* Badge(View& button, const std::string& name) {
+    View* badge = Child(button, name, {kBadge, kBadge});
+    badge->anchorMin = badge->anchorMax = {1, 1};
+    badge->anchoredPosition = {-kBadge / 2 + 8, -kBadge / 2 + 8};
+    return badge;
+}
+
+View* BuildBoosterButton(View& parent) {
+    View* v = Child(parent, "BoosterButton", {kBoosterButton, kBoosterButton});
+    AddShadow(*v, 18);
+    AddImage(*v, "circle", true);
+    Theme(*v, ColorType::Button);
+    auto* button = v->Add<Button>();
+
+    View* iconView = Child(*v, "Icon", {76, 76});
+    Image* icon = AddImage(*iconView, "", false);
+    icon->color = Color::White();
+
+    // The held count: a disc in the text colour with the digits in the background colour.
+    View* counter = Badge(*v, "Counter");
+    AddImage(*counter, "circle", false);
+    Theme(*counter, ColorType::Text);
+    View* countView = counter->AddChild("Count");
+    countView->Stretch(8);
+    auto* countText = countView->Add<Text>();
+    countText->fontSize = 36;
+    Theme(*countView, ColorType::Background);
+
+    // Not held and for sale: a green plus.
+    View* counterEmpty = Badge(*v, "CounterEmpty");
+    AddImage(*counterEmpty, "circle", false)->color = kBuyGreen;
+    View* emptyView = counterEmpty->AddChild("Label");
+    emptyView->Stretch(8);
+    auto* emptyText = emptyView->Add<Text>();
+    emptyText->text = "+";
+    emptyText->fontSize = 44;
+    emptyText->color = Color::White();
+    counterEmpty->SetActive(false);
+
+    auto* booster = v->Add<BoosterButton>();
+    booster->icon = icon;
+    booster->button = button;
+    booster->counter = counter;
+    booster->counterEmpty = counterEmpty;
+    booster->countText = countText;
+    booster->emptyText = emptyText;
+    return v;
+}
+
+// ---- the purchase panel ----
+
+// Restores the board the hub minimized for the panel when the player closes it without buying.
+class RestoreBoardOnClose : public Behaviour {
+public:
+    BoostersPanel* panel = nullptr;
+
+protected:
+    void Awake() override {
+        if (!panel) return;
+        panel_ = panel;
+        subscription_ = panel->Closed.Subscribe([this] {
+            if (auto* hub = view().GetInParent<GameSelector>()) hub->MinimizeCurrentGame(false);
+        });
+    }
+    void OnDestroy() override {
+        if (BoostersPanel* p = panel_.get()) p->Closed.Unsubscribe(subscription_);
+    }
+
+private:
+    Ref<BoostersPanel> panel_;
+    int subscription_ = 0;
+};
+
+View* BuildBoostersPanel(View& parent) {
+    View* root = parent.AddChild("BoostersPanel");
+    root->Stretch();
+    View* content = root->AddChild("Content");
+    content->Stretch();
+
+    // A tap beside the card closes the panel, like its close button.
+    View* scrim = content->AddChild("Scrim");
+    scrim->Stretch();
+    AddImage(*scrim, "rect", true)->color = kScrim;
+    auto* scrimButton = scrim->Add<Button>();
+
+    constexpr float height = 1020;
+    View* card = Card(*content, height);
+    Button* close = CloseButton(*card, "Close");
+
+    View* iconDisc = FromCardTop(*card, "IconDisc", kPadding + 110, {220, 220});
+    AddImage(*iconDisc, "circle", false);
+    Theme(*iconDisc, ColorType::Button);
+    View* iconView = Child(*iconDisc, "Icon", {120, 120});
+    Image* icon = AddImage(*iconView, "", false);
+    icon->color = Color::White();
+
+    Text* title = AddText(*FromCardTop(*card, "Title", 340, {kContentWidth, 80}), 64);
+    Text* description = AddText(*FromCardTop(*card, "Description", 430, {kContentWidth, 70}), 40, false);
+
+    View* countView = FromCardTop(*card, "Count", 520, {kContentWidth, 70});
+    auto* count = countView->Add<Text>();
+    count->fontSize = 56;
+    Theme(*countView, ColorType::Button);
+
+    PriceLabel* priceLabel = BuildPriceLabel(*card, "PriceLabel");
+    View& priceRow = priceLabel->view();
+    priceRow.anchorMin = priceRow.anchorMax = {0.5f, 1};
+    priceRow.anchoredPosition = {0, -630};
+    // The standard label is drawn for dark panels; on the card it takes the theme's text colour.
+    if (View* adsIcon = priceRow.Find("AdsIcon")) Theme(*adsIcon, ColorType::Text);
+    if (View* priceText = priceRow.Find("PriceText")) Theme(*priceText, ColorType::Text);
+
+    MonetizeButton* monetize = BuildMonetizeButton(*card, "MonetizeButton");
+    View& buy = monetize->view();
+    buy.anchorMin = buy.anchorMax = {0.5f, 1};
+    buy.anchoredPosition = {0, -(height - kPadding - kPrimaryButtonHeight / 2)};
+    buy.sizeDelta = {kContentWidth, kPrimaryButtonHeight};
+    for (size_t i = 0; i < buy.childCount(); ++i) buy.child(i)->sizeDelta = {kContentWidth, kPrimaryButtonHeight};
+
+    content->SetActive(false);
+
+    auto* panel = root->Add<BoostersPanel>();
+    panel->content = content;
+    panel->hideButtons = {close, scrimButton};
+    panel->icon = icon;
+    panel->title = title;
+    panel->description = description;
+    panel->priceLabel = priceLabel;
+    panel->count = count;
+    panel->monetizeButton = monetize;
+    root->Add<RestoreBoardOnClose>()->panel = panel;
+    return root;
+}
+
+// ---- the game-over panel ----
+
+// Beside the board in its reduced size: under the board band's lower part and over the booster bar,
+// which takes no input while the game is over. The paging band below stays free.
+constexpr float kGameOverTop = 1272, kGameOverBottom = kBoosterBarBottom - 4;
+
+View* BuildGameOverPanel(View& parent) {
+    View* root = parent.AddChild("GameOverPanel");
+    root->Stretch();
+
+    // A light veil over the lost board and the booster bar; the paging band stays free.
+    View* scrim = root->AddChild("Scrim");
+    scrim->anchorMin = scrim->anchorMax = {0, 0};
+    scrim->anchoredPosition = {kCanvasWidth / 2, FromTop((kBoardTop + kBoosterBarBottom) / 2)};
+    scrim->sizeDelta = {kCanvasWidth, kBoosterBarBottom - kBoardTop};
+    AddImage(*scrim, "rect", true)->color = kScrim.WithAlpha(0.3f);
+
+    const float height = kGameOverBottom - kGameOverTop;
+    View* card = Card(*root, height);
+    card->anchorMin = card->anchorMax = {0, 0};
+    card->anchoredPosition = {kCanvasWidth / 2, FromTop((kGameOverTop + kGameOverBottom) / 2)};
+    const float buttonCentre = height - 24 - kPrimaryButtonHeight / 2;
+
+    View* restartView = card->AddChild("RestartView");
+    restartView->Stretch();
+    AddText(*FromCardTop(*restartView, "Title", 76, {kContentWidth, 84}), 64)->text = "Game over";
+    Button* restart = PrimaryButton(*restartView, "PlayAgain", buttonCentre, kBuyGreen, icons::kRestart, "Play again");
+    restart->view().Add<RestartButton>();
+
+    View* offerView = card->AddChild("LastChanceView");
+    offerView->Stretch();
+    AddText(*FromCardTop(*offerView, "Title", 64, {kContentWidth - 2 * kTouchTarget, 76}), 56)->text = "Last chance";
+    // "No thanks": ends the offer at once.
+    Button* skip = CloseButton(*offerView, "Skip");
+
+    View* track = FromCardTop(*offerView, "Countdown", 136, {kContentWidth, 20});
+    Image* trackImage = AddImage(*track, "rect", false);
+    trackImage->cornerRadius = 10;
+    Theme(*track, ColorType::Empty);
+    View* bar = Child(*track, "Bar", {kContentWidth, 20});
+    bar->anchorMin = bar->anchorMax = {0, 0.5f};
+    bar->pivot = {0, 0.5f};
+    Image* barImage = AddImage(*bar, "rect", false);
+    barImage->cornerRadius = 10;
+    Theme(*bar, ColorType::Button);
+
+    Button* watch = PrimaryButton(*offerView, "WatchVideo", buttonCentre, kVideoBlue, icons::kPlayCircle, "Watch video");
+    offerView->SetActive(false);
+
+    auto* panel = root->Add<GameOverAds>();
+    panel->restartView = restartView;
+    panel->lastChanceView = offerView;
+    panel->lastChanceButton = watch;
+    panel->maskImage = bar;
+    panel->skipButton = skip;
+    return root;
+}
+
+}  // namespace
+
+void RegisterBoosterTemplates(World& world) {
+    world.RegisterTemplate("BoosterButton", [](View& parent) { return BuildBoosterButton(parent); });
+    world.RegisterTemplate("BoostersPanel", [](View& parent) { return BuildBoostersPanel(parent); });
+    world.RegisterTemplate("GameOverPanel", [](View& parent) { return BuildGameOverPanel(parent); });
+}
+
+}  // namespace septet

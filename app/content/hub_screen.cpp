@@ -1,0 +1,338 @@
+#include "app/content/hub_screen.h"
+
+#include <string>
+
+#include "app/content/board_templates.h"
+#include "app/content/clips.h"
+#include "app/content/content.h"
+#include "app/content/layout.h"
+#include "economy/ads_controller.h"
+#include "economy/counters.h"
+#include "economy/monetize_button.h"
+#include "economy/price_label.h"
+#include "framework/boosters/boosters_panel.h"
+#include "framework/hub/game_selector.h"
+#include "framework/lastchance/game_over_ads.h"
+#include "platform/sprites.h"
+#include "platform/world.h"
+#include "presentation/sound/sfx_button.h"
+#include "presentation/sound/small_widgets.h"
+#include "presentation/themes/theme_controller.h"
+#include "presentation/themes/theme_widgets.h"
+
+namespace septet::content {
+
+namespace {
+
+using ColorType = SetThemeColor::ColorType;
+
+// Scrims under panels and over a locked board.
+constexpr Color kScrim{0, 0, 0, 0.55f};
+constexpr float kTopBarCentre = (kTopBarTop + kTopBarBottom) / 2;
+constexpr float kPagingCentre = (kPagingTop + kPagingBottom) / 2;
+constexpr float kRoundButton = kTouchTarget;
+constexpr float kButtonGlyph = 56;
+
+// Places a view by the design's coordinates: its centre x from the left and y from the top.
+View* Place(View& parent, const std::string& name, float centreX, float centreFromTop, Vec2 size) {
+    View* v = parent.AddChild(name);
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->anchoredPosition = {centreX, FromTop(centreFromTop)};
+    v->sizeDelta = size;
+    return v;
+}
+
+// A band across the whole width, given by its top and bottom distances from the top.
+View* Band(View& parent, const std::string& name, float top, float bottom) {
+    return Place(parent, name, kCanvasWidth / 2, (top + bottom) / 2, {kCanvasWidth, bottom - top});
+}
+
+Image* AddImage(View& v, const std::string& sprite, bool raycast) {
+    auto* image = v.Add<Image>();
+    image->sprite = sprite;
+    image->raycastTarget = raycast;
+    return image;
+}
+
+void Theme(View& v, ColorType type, int index = 0) {
+    auto* c = v.Add<SetThemeColor>();
+    c->colorType = type;
+    c->index = index;
+}
+
+Text* AddText(View& v, float size, TextAlign alignment = TextAlign::Center) {
+    auto* text = v.Add<Text>();
+    text->fontSize = size;
+    text->alignment = alignment;
+    Theme(v, ColorType::Text);
+    return text;
+}
+
+// A round icon button of the touch-target size: a disc in the board's colour with a glyph in the text
+// colour. Returns the glyph's image.
+Image* RoundButton(View& v, uint32_t glyph) {
+    AddImage(v, "circle", true);
+    Theme(v, ColorType::Field);
+    v.Add<Button>();
+    View* icon = v.AddChild("Icon");
+    icon->sizeDelta = {kButtonGlyph, kButtonGlyph};
+    Image* image = AddImage(*icon, glyph ? IconSprite(glyph) : std::string(), false);
+    Theme(*icon, ColorType::Text);
+    return image;
+}
+
+// A page indicator: a dot in the accent colour when on, in the board's colour when off; it pops when
+// it comes on. Display only: paging goes through the arrows.
+class PageDot : public ThemedBehaviour {
+public:
+    Toggle* toggle = nullptr;
+    Animator* animator = nullptr;
+
+    void UpdateColor(const ThemePreset& theme) override {
+        const bool on = toggle && toggle->isOn();
+        if (auto* image = view().Get<Image>())
+            image->color = SetThemeColor::Pick(theme, on ? ColorType::Button : ColorType::Field, 0);
+        view().sizeDelta = on ? Vec2{32, 32} : Vec2{24, 24};
+    }
+
+protected:
+    void Awake() override {
+        if (!toggle) return;
+        subscription_ = toggle->onValueChanged.Subscribe([this](bool on) {
+            UpdateColor(ThemeController::Instance().CurrentTheme());
+            if (on && animator) animator->SetTrigger("On");
+        });
+    }
+    void OnDestroy() override {
+        if (toggle) toggle->onValueChanged.Unsubscribe(subscription_);
+        ThemedBehaviour::OnDestroy();
+    }
+
+private:
+    int subscription_ = 0;
+};
+
+View* BuildPageToggle(View& parent) {
+    View* v = parent.AddChild("PageToggle");
+    v->sizeDelta = {24, 24};
+    AddImage(*v, "circle", false);
+    auto* toggle = v->Add<Toggle>();
+    toggle->interactable = false;
+    auto* animator = v->Add<Animator>();
+    animator->clips = PopClips();
+    auto* dot = v->Add<PageDot>();
+    dot->toggle = toggle;
+    dot->animator = animator;
+    return v;
+}
+
+// Coins left, the score and the best score in the middle, sound and restart right.
+void BuildTopBar(View& parent) {
+    View& screen = *parent.AddChild("TopBar");
+    screen.Stretch();
+
+    // The coin flies to the view named "CoinsCounter" and bumps it; the icon is its child, left of the
+    // digits, so the bump moves both.
+    View* coins = Place(screen, "CoinsCounter", 136 + 110, kTopBarCentre, {220, 100});
+    AddText(*coins, kCounterText, TextAlign::Left);
+    coins->Add<Animator>()->clips = PopClips();
+    coins->Add<CoinsCounter>();
+    View* coinIcon = coins->AddChild("CoinIcon");
+    coinIcon->anchorMin = coinIcon->anchorMax = {0, 0.5f};
+    coinIcon->anchoredPosition = {-54, 0};
+    coinIcon->sizeDelta = {84, 84};
+    AddImage(*coinIcon, "coin", false)->color = Color{1.0f, 0.78f, 0.18f, 1};
+
+    // The best score small above the score.
+    View* top = Place(screen, "TopScore", 540 + 20, kTopBarTop + 34, {220, 52});
+    AddText(*top, kLabelText, TextAlign::Left);
+    top->Add<TopScoreCounter>();
+    View* trophy = top->AddChild("TrophyIcon");
+    trophy->anchorMin = trophy->anchorMax = {0, 0.5f};
+    trophy->anchoredPosition = {-30, 0};
+    trophy->sizeDelta = {40, 40};
+    AddImage(*trophy, IconSprite(icons::kTrophy), false);
+    Theme(*trophy, ColorType::Text);
+
+    View* score = Place(screen, "Score", 540, kTopBarTop + 112, {300, 100});
+    AddText(*score, kCounterText);
+    score->Add<ScoreCounter>();
+
+    View* sound = Place(screen, "Sound", 836, kTopBarCentre, {kRoundButton, kRoundButton});
+    Image* soundIcon = RoundButton(*sound, 0);
+    sound->Add<SfxButton>()->icon = soundIcon;
+
+    View* restart = Place(screen, "Restart", 976, kTopBarCentre, {kRoundButton, kRoundButton});
+    RoundButton(*restart, icons::kRestart);
+    restart->Add<RestartButton>();
+}
+
+// The views the hub is wired to, gathered while the screen is built.
+struct HubViews {
+    View* navigation = nullptr;
+    Button* next = nullptr;
+    Button* previous = nullptr;
+    View* togglesParent = nullptr;
+    Text* gameTitle = nullptr;
+    PriceLabel* priceLabel = nullptr;
+    MonetizeButton* monetizeButton = nullptr;
+};
+
+// The game's name, the page dots under it, and the arrows at the sides.
+View* BuildNavigation(View& screen, HubViews& hub) {
+    View* navigation = Band(screen, "Navigation", kPagingTop, kPagingBottom);
+
+    View* previous = navigation->AddChild("Previous");
+    previous->anchorMin = previous->anchorMax = {0, 0.5f};
+    previous->anchoredPosition = {40 + kRoundButton / 2, 0};
+    previous->sizeDelta = {kRoundButton, kRoundButton};
+    RoundButton(*previous, icons::kChevronLeft);
+
+    View* next = navigation->AddChild("Next");
+    next->anchorMin = next->anchorMax = {1, 0.5f};
+    next->anchoredPosition = {-40 - kRoundButton / 2, 0};
+    next->sizeDelta = {kRoundButton, kRoundButton};
+    RoundButton(*next, icons::kChevronRight);
+
+    View* title = navigation->AddChild("GameName");
+    title->anchoredPosition = {0, 30};
+    title->sizeDelta = {600, 52};
+    Text* titleText = AddText(*title, kLabelText);
+
+    View* pages = navigation->AddChild("Pages");
+    pages->anchoredPosition = {0, -28};
+    pages->sizeDelta = {600, 40};
+    pages->Add<LinearLayoutGroup>(LayoutAxis::Horizontal)->spacing = 24;
+
+    hub.navigation = navigation;
+    hub.previous = previous->Get<Button>();
+    hub.next = next->Get<Button>();
+    hub.gameTitle = titleText;
+    hub.togglesParent = pages;
+    return navigation;
+}
+
+// Over a locked game: a scrim over the board and the booster bar, a lock on the board, and a card with
+// the price and the buy control beside the reduced board. The PriceLabel sits on the panel's root, so
+// the hub shows and hides the whole panel with the price.
+void BuildLockedPanel(View& screen, HubViews& hub) {
+    View* panel = screen.AddChild("LockedGame");
+    panel->Stretch();
+
+    View* scrim = Band(*panel, "LockedScrim", kBoardTop, kBoosterBarBottom);
+    AddImage(*scrim, "rect", true)->color = kScrim;
+
+    View* lock = Place(*panel, "LockIcon", kCanvasWidth / 2, (kBoardTop + kBoardBottom) / 2, {160, 160});
+    AddImage(*lock, IconSprite(icons::kLock), false)->color = Color::White().WithAlpha(0.9f);
+
+    // The board's "Middle" size leaves the band's lower part and the booster bar free.
+    constexpr float cardTop = 1272, cardBottom = kBoosterBarBottom - 4;
+    View* card = Place(*panel, "LockedCard", kCanvasWidth / 2, (cardTop + cardBottom) / 2,
+                       {kPanelWidth, cardBottom - cardTop});
+    Image* cardImage = AddImage(*card, "rect", true);
+    cardImage->cornerRadius = kPanelRadius;
+    Theme(*card, ColorType::Background);
+
+    View* priceRow = card->AddChild("Price");
+    priceRow->anchorMin = priceRow->anchorMax = {0.5f, 1};
+    priceRow->anchoredPosition = {0, -16 - 60};
+    priceRow->sizeDelta = {360, 120};
+    View* coinIcon = priceRow->AddChild("CoinIcon");
+    coinIcon->anchorMin = coinIcon->anchorMax = {0, 0.5f};
+    coinIcon->anchoredPosition = {60, 0};
+    coinIcon->sizeDelta = {72, 72};
+    AddImage(*coinIcon, "coin", false)->color = Color{1.0f, 0.78f, 0.18f, 1};
+    View* adsIcon = priceRow->AddChild("AdsIcon");
+    adsIcon->anchorMin = adsIcon->anchorMax = {0, 0.5f};
+    adsIcon->anchoredPosition = {60, 0};
+    adsIcon->sizeDelta = {72, 72};
+    AddImage(*adsIcon, IconSprite(icons::kVideo), false);
+    Theme(*adsIcon, ColorType::Text);
+    View* priceText = priceRow->AddChild("PriceText");
+    priceText->anchorMin = {0, 0};
+    priceText->anchorMax = {1, 1};
+    priceText->pivot = {0, 0.5f};
+    priceText->anchoredPosition = {120, 0};
+    priceText->sizeDelta = {-120, 0};
+    Text* text = AddText(*priceText, kCounterText, TextAlign::Left);
+
+    auto* label = panel->Add<PriceLabel>();
+    label->priceText = text;
+    label->coinIcon = coinIcon;
+    label->adsIcon = adsIcon;
+
+    MonetizeButton* buy = BuildMonetizeButton(*card, "BuyButton");
+    buy->view().anchorMin = buy->view().anchorMax = {0.5f, 0};
+    buy->view().anchoredPosition = {0, 16 + kPrimaryButtonHeight / 2};
+
+    hub.priceLabel = label;
+    hub.monetizeButton = buy;
+}
+
+View* BuildHubScreen(World& world, View& parent) {
+    // Read first: a broken file stops the build before any view exists.
+    GamePresetsList presets = GamePresetsList::Load();
+
+    View* screen = parent.AddChild(kMainScreen);
+    screen->Stretch();
+    AddImage(*screen, "", false);
+    screen->Add<SetThemeBackground>();
+    screen->Add<SetCameraColor>();
+
+    View* boards = screen->AddChild("Boards");
+    boards->Stretch();
+
+    BuildTopBar(*screen);
+
+    View* boosterBar = Band(*screen, "BoosterBar", kBoosterBarTop, kBoosterBarBottom);
+    boosterBar->Add<LinearLayoutGroup>(LayoutAxis::Horizontal)->spacing = 24;
+
+    HubViews fields;
+    BuildNavigation(*screen, fields);
+
+    View* fieldBlocker = Band(*screen, "FieldBlocker", kBoardTop, kBoardBottom);
+    AddImage(*fieldBlocker, "rect", true)->color = Color::Clear();
+
+    BuildLockedPanel(*screen, fields);
+
+    View* boostersBlocker = screen->AddChild("BoostersBlocker");
+    boostersBlocker->Stretch();
+    AddImage(*boostersBlocker, "rect", true)->color = kScrim;
+    auto* blockerButton = boostersBlocker->Add<Button>();
+    boostersBlocker->SetActive(false);
+
+    View* gameOverView = world.Instantiate("GameOverPanel", screen);
+    View* boostersPanelView = world.Instantiate("BoostersPanel", screen);
+
+    screen->AddChild("Ads")->Add<AdsController>();
+
+    // Added last, so every component above has woken when the hub starts up.
+    auto* selector = screen->Add<GameSelector>();
+    selector->gamePresetsList = std::move(presets);
+    selector->boostersPanel = boostersPanelView->Get<BoostersPanel>();
+    selector->boostersParent = boosterBar;
+    selector->boostersBlocker = blockerButton;
+    selector->navigation = fields.navigation;
+    selector->fieldBlocker = fieldBlocker;
+    selector->next = fields.next;
+    selector->previous = fields.previous;
+    selector->togglesParent = fields.togglesParent;
+    selector->gameTitle = fields.gameTitle;
+    selector->priceLabel = fields.priceLabel;
+    selector->monetizeButton = fields.monetizeButton;
+    selector->gameOver = gameOverView->Get<GameOverAds>();
+    selector->boardParent = boards;
+    selector->boardFactory = [&world](View& boardParent, const GamePreset& preset) {
+        return CreateBoard(world, boardParent, preset.name, preset.board);
+    };
+    return screen;
+}
+
+}  // namespace
+
+void RegisterHubScreen(World& world) {
+    world.RegisterTemplate("PageToggle", [](View& parent) { return BuildPageToggle(parent); });
+    world.RegisterTemplate(kMainScreen, [&world](View& parent) { return BuildHubScreen(world, parent); });
+}
+
+}  // namespace septet::content

@@ -1,0 +1,582 @@
+// The page side of the web program, bundled in front of the compiled module: it draws the packed draw
+// list on the 2D canvas, turns pointer events into the program's gestures, loads the fonts, plays the
+// clips with Web Audio and reads and writes localStorage. The program calls it through EM_JS; it calls
+// back through the module's exported functions.
+var SeptetBridge = (function () {
+  'use strict';
+
+  // The layout of a packed record, as in draw_packer.h.
+  var STRIDE = 24;
+  var SHAPE_RECT = 0, SHAPE_CIRCLE = 1, SHAPE_RING = 2, SHAPE_COIN = 3, SHAPE_SHADOW = 4, SHAPE_ICON = 5,
+      SHAPE_TEXT = 6;
+  var FACE_SANS = 0, FACE_SANS_BOLD = 1, FACE_ICONS = 2;
+  var FAMILIES = ['SeptetSans', 'SeptetSans', 'SeptetIcons'];
+  var WEIGHTS = ['400', '700', '400'];
+  // Used for a glyph the shipped fonts lack.
+  var FALLBACK = ', "DejaVu Sans", sans-serif';
+  // Fonts that take longer than this are given up for the first frame; they replace the fallback when
+  // they arrive.
+  var FONT_TIMEOUT_MS = 4000;
+  var SHADOW_BANDS = 8;
+  var MAX_VOICES = 16;
+  // A context quiet for this long is suspended, so that its audio thread stops waking.
+  var AUDIO_SUSPEND_MS = 3000;
+
+  var canvas = null;
+  var ctx = null;
+  var started = false;
+  var textDecoder = new TextDecoder('utf-8');
+  var lastClear = '';
+
+  var bridge = {
+    fontsReady: false,
+    firstFrameMs: null,
+    draws: 0,
+  };
+
+  function call(name) {
+    var fn = Module['_' + name];
+    if (fn) return fn.apply(null, Array.prototype.slice.call(arguments, 1));
+  }
+
+  bridge.newCString = function (text) {
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  };
+
+  // ---- fonts ----
+
+  var metrics = {};
+
+  function loadFonts() {
+    var sources = Module['septetFonts'] || [];
+    if (typeof FontFace === 'undefined' || !document.fonts || sources.length === 0) {
+      markFontsReady();
+      return;
+    }
+    var loads = sources.map(function (f) {
+      var face = new FontFace(f.family, 'url(' + f.url + ')', { weight: f.weight || '400' });
+      return face.load().then(function (loaded) { document.fonts.add(loaded); }, function (error) {
+        console.error('fonts: cannot load ' + f.url + ': ' + error);
+      });
+    });
+    var timer = setTimeout(markFontsReady, FONT_TIMEOUT_MS);
+    Promise.all(loads).then(function () {
+      clearTimeout(timer);
+      markFontsReady();
+    });
+  }
+
+  function markFontsReady() {
+    // Measurements taken with a fallback face are wrong once the real one is in.
+    metrics = {};
+    bridge.fontsReady = true;
+    call('septet_redraw');
+  }
+
+  function fontString(face, size) {
+    return (face === FACE_SANS_BOLD ? 'bold ' : '') + size + 'px ' + FAMILIES[face] + FALLBACK;
+  }
+
+  // Cap height and line height per face, as fractions of the font size.
+  function faceMetrics(face) {
+    var m = metrics['face' + face];
+    if (m) return m;
+    ctx.font = fontString(face, 100);
+    var h = ctx.measureText('H');
+    var line = h.fontBoundingBoxAscent !== undefined ? (h.fontBoundingBoxAscent + h.fontBoundingBoxDescent) / 100
+                                                     : 1.164;
+    m = { cap: h.actualBoundingBoxAscent / 100, line: line };
+    metrics['face' + face] = m;
+    return m;
+  }
+
+  // The ink box of an icon glyph at 64 px: left, right, top (above the baseline), bottom (below is
+  // negative), and its advance.
+  function iconBox(text) {
+    var key = 'icon' + text;
+    var box = metrics[key];
+    if (box) return box;
+    ctx.font = fontString(FACE_ICONS, 64);
+    var m = ctx.measureText(text);
+    box = { left: -m.actualBoundingBoxLeft, right: m.actualBoundingBoxRight, top: m.actualBoundingBoxAscent,
+            bottom: -m.actualBoundingBoxDescent, width: m.width };
+    metrics[key] = box;
+    return box;
+  }
+
+  // ---- drawing ----
+
+  function css(r, g, b, a) {
+    return 'rgba(' + Math.round(clamp01(r) * 255) + ',' + Math.round(clamp01(g) * 255) + ',' +
+           Math.round(clamp01(b) * 255) + ',' + clamp01(a) + ')';
+  }
+
+  function clamp01(v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+  function roundedRectPath(x, y, w, h, radius) {
+    var r = Math.max(0, Math.min(radius, w / 2, h / 2));
+    if (r <= 0) {
+      ctx.rect(x, y, w, h);
+      return;
+    }
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  function ellipsePath(cx, cy, rx, ry) {
+    ctx.moveTo(cx + rx, cy);
+    ctx.ellipse(cx, cy, rx, ry, 0, 0, 2 * Math.PI);
+    ctx.closePath();
+  }
+
+  function fillEllipse(cx, cy, rx, ry, colour) {
+    ctx.beginPath();
+    ellipsePath(cx, cy, rx, ry);
+    ctx.fillStyle = colour;
+    ctx.fill();
+  }
+
+  function fillRing(cx, cy, rx, ry, inner, colour) {
+    ctx.beginPath();
+    ellipsePath(cx, cy, rx, ry);
+    ellipsePath(cx, cy, rx * inner, ry * inner);
+    ctx.fillStyle = colour;
+    ctx.fill('evenodd');
+  }
+
+  function drawShape(shape, f, i) {
+    var x = f[i + 7], y = f[i + 8], w = f[i + 9], h = f[i + 10];
+    var r = f[i + 11], g = f[i + 12], b = f[i + 13], a = f[i + 14];
+    var cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
+    var colour = css(r, g, b, a);
+    if (shape === SHAPE_CIRCLE) {
+      fillEllipse(cx, cy, rx, ry, colour);
+    } else if (shape === SHAPE_RING) {
+      var t = clamp01(f[i + 16]);
+      if (t >= 1) fillEllipse(cx, cy, rx, ry, colour);
+      else if (t > 0) fillRing(cx, cy, rx, ry, 1 - t, colour);
+    } else if (shape === SHAPE_COIN) {
+      // A rim a little darker than the face, the face, and an embossed ring.
+      fillEllipse(cx, cy, rx, ry, css(r * 0.78, g * 0.78, b * 0.78, a));
+      fillEllipse(cx, cy, rx * 0.86, ry * 0.86, colour);
+      ctx.beginPath();
+      ellipsePath(cx, cy, rx * 0.66, ry * 0.66);
+      ellipsePath(cx, cy, rx * 0.58, ry * 0.58);
+      ctx.fillStyle = css(r * 0.86, g * 0.86, b * 0.86, a);
+      ctx.fill('evenodd');
+    } else if (shape === SHAPE_SHADOW) {
+      drawShadow(x, y, w, h, f[i + 15], r, g, b, a);
+    } else {
+      ctx.beginPath();
+      roundedRectPath(x, y, w, h, f[i + 15]);
+      ctx.fillStyle = colour;
+      ctx.fill();
+    }
+  }
+
+  // Full colour inside, fading to nothing at the edge over a band: nested outlines, each band between
+  // two of them filled with the smoothstep of its depth.
+  function drawShadow(x, y, w, h, corner, r, g, b, a) {
+    var band = corner > 0 ? corner : 0.1 * Math.min(w, h);
+    band = Math.min(band, Math.min(w, h) / 2);
+    var core = band * 0.5;
+    for (var j = 1; j <= SHADOW_BANDS; ++j) {
+      var outer = band * (j - 1) / SHADOW_BANDS, inner = band * j / SHADOW_BANDS;
+      var u = (j - 0.5) / SHADOW_BANDS;
+      ctx.beginPath();
+      roundedRectPath(x + outer, y + outer, w - 2 * outer, h - 2 * outer, core + band - outer);
+      roundedRectPath(x + inner, y + inner, w - 2 * inner, h - 2 * inner, core + band - inner);
+      ctx.fillStyle = css(r, g, b, a * u * u * (3 - 2 * u));
+      ctx.fill('evenodd');
+    }
+    ctx.beginPath();
+    roundedRectPath(x + band, y + band, w - 2 * band, h - 2 * band, core);
+    ctx.fillStyle = css(r, g, b, a);
+    ctx.fill();
+  }
+
+  // Local space has y up; glyphs are drawn in a y-down space anchored on their baseline.
+  function fillGlyphs(text, x, baseline) {
+    ctx.save();
+    ctx.translate(x, baseline);
+    ctx.scale(1, -1);
+    ctx.fillText(text, 0, 0);
+    ctx.restore();
+  }
+
+  function drawIcon(f, i) {
+    var x = f[i + 7], y = f[i + 8], w = f[i + 9], h = f[i + 10];
+    var text = String.fromCodePoint(f[i + 22]);
+    var box = iconBox(text);
+    var boxW = box.right - box.left, boxH = box.top - box.bottom;
+    if (!(boxW > 0) || !(boxH > 0)) return;
+    // As large as fits the rectangle, its ink box centred.
+    var k = Math.min(w / boxW, h / boxH);
+    var cx = x + w / 2, cy = y + h / 2;
+    ctx.font = fontString(FACE_ICONS, 64 * k);
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'alphabetic';
+    ctx.fillStyle = css(f[i + 11], f[i + 12], f[i + 13], f[i + 14]);
+    fillGlyphs(text, cx - (box.left + box.right) / 2 * k, cy - (box.top + box.bottom) / 2 * k);
+  }
+
+  function drawText(f, i, text) {
+    var x = f[i + 7], y = f[i + 8], w = f[i + 9], h = f[i + 10];
+    var size = f[i + 18], align = f[i + 19], face = f[i + 20], fit = f[i + 21] !== 0;
+    var lines = text.split('\n');
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'alphabetic';
+    ctx.font = fontString(face, size);
+    var widths = lines.map(function (line) { return ctx.measureText(line).width; });
+    var widest = Math.max.apply(null, widths);
+    if (fit && w > 0 && widest > w) {
+      // Canvas text widths grow in proportion to the size.
+      var k = w / widest;
+      size *= k;
+      widths = widths.map(function (v) { return v * k; });
+      ctx.font = fontString(face, size);
+    }
+    var fm = faceMetrics(face);
+    var lineSkip = fm.line * size;
+    // Words and digits are centred on the capital height, which keeps numbers optically centred; icon
+    // glyphs on their ink box.
+    var top = fm.cap * size, bottom = 0;
+    if (face === FACE_ICONS) {
+      var m = ctx.measureText(text.replace(/\n/g, ''));
+      top = m.actualBoundingBoxAscent;
+      bottom = -m.actualBoundingBoxDescent;
+    }
+    var block = top - bottom + lineSkip * (lines.length - 1);
+    var baseline = y + h / 2 + block / 2 - top;
+    ctx.fillStyle = css(f[i + 11], f[i + 12], f[i + 13], f[i + 14]);
+    for (var n = 0; n < lines.length; ++n) {
+      if (lines[n].length > 0) {
+        var left = align === 0 ? x : align === 2 ? x + w - widths[n] : x + w / 2 - widths[n] / 2;
+        fillGlyphs(lines[n], left, baseline);
+      }
+      baseline -= lineSkip;
+    }
+  }
+
+  bridge.draw = function (records, count, textPtr, textLength, clearR, clearG, clearB, clipX, clipY, clipW, clipH) {
+    if (!ctx) return;
+    var f = HEAPF32.subarray(records >> 2, (records >> 2) + count * STRIDE);
+    var bytes = HEAPU8.subarray(textPtr, textPtr + textLength);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    var clear = css(clearR, clearG, clearB, 1);
+    ctx.fillStyle = clear;
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    if (clear !== lastClear) {
+      // The page around the canvas and the browser's bar take the same colour.
+      lastClear = clear;
+      document.documentElement.style.backgroundColor = clear;
+      var meta = document.querySelector('meta[name="theme-color"]');
+      if (meta) meta.setAttribute('content', clear);
+    }
+    ctx.save();
+    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
+    ctx.beginPath();
+    ctx.rect(clipX, clipY, clipW, clipH);
+    ctx.clip();
+    for (var n = 0; n < count; ++n) {
+      var i = n * STRIDE;
+      var shape = f[i];
+      ctx.setTransform(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
+      var fill = f[i + 17];
+      var cut = fill < 1;
+      if (cut) {
+        // Every shape is cut at that fraction of its width, from the left.
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(f[i + 7], f[i + 8], f[i + 9] * fill, f[i + 10]);
+        ctx.clip();
+      }
+      if (shape === SHAPE_TEXT) {
+        var start = f[i + 22], length = f[i + 23];
+        drawText(f, i, textDecoder.decode(bytes.subarray(start, start + length)));
+      } else if (shape === SHAPE_ICON) {
+        drawIcon(f, i);
+      } else {
+        drawShape(shape, f, i);
+      }
+      if (cut) ctx.restore();
+    }
+    ctx.restore();
+    bridge.draws++;
+    if (bridge.firstFrameMs === null) {
+      bridge.firstFrameMs = performance.now();
+      document.documentElement.classList.add('septet-running');
+    }
+  };
+
+  // ---- the surface ----
+
+  function resize() {
+    if (!canvas) return;
+    var rect = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(rect.width * ratio));
+    var height = Math.max(1, Math.round(rect.height * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    call('septet_resize', width, height, rect.width, rect.height);
+  }
+
+  // ---- pointer ----
+
+  // One pointer plays at a time; others are ignored until it is lifted.
+  var activePointer = null;
+
+  function position(e) {
+    var rect = canvas.getBoundingClientRect();
+    return [e.clientX - rect.left, e.clientY - rect.top];
+  }
+
+  function onPointerDown(e) {
+    e.preventDefault();
+    if (activePointer !== null) return;
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    activePointer = e.pointerId;
+    try { canvas.setPointerCapture(e.pointerId); } catch (ignored) { /* the pointer is already gone */ }
+    var p = position(e);
+    call('septet_pointer', 0, p[0], p[1]);
+  }
+
+  function onPointerMove(e) {
+    if (e.pointerId !== activePointer) return;
+    var p = position(e);
+    call('septet_pointer', 1, p[0], p[1]);
+  }
+
+  function onPointerUp(e) {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    var p = position(e);
+    call('septet_pointer', 2, p[0], p[1]);
+  }
+
+  function onPointerCancel(e) {
+    if (e.pointerId !== activePointer) return;
+    activePointer = null;
+    call('septet_pointer', 3, 0, 0);
+  }
+
+  function preventDefault(e) { e.preventDefault(); }
+
+  bridge.start = function () {
+    if (started) return;
+    started = true;
+    canvas = Module['canvas'] || document.getElementById('septet-canvas');
+    ctx = canvas.getContext('2d', { alpha: false });
+    canvas.addEventListener('pointerdown', onPointerDown);
+    canvas.addEventListener('pointermove', onPointerMove);
+    canvas.addEventListener('pointerup', onPointerUp);
+    canvas.addEventListener('pointercancel', onPointerCancel);
+    canvas.addEventListener('lostpointercapture', onPointerCancel);
+    // No scrolling, zooming, long-press menu or double-tap zoom over the game.
+    ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'].forEach(function (type) {
+      canvas.addEventListener(type, preventDefault, { passive: false });
+    });
+    // Browsers allow sound only from a user gesture: the first one creates or resumes the context.
+    ['pointerdown', 'pointerup', 'touchend', 'keydown'].forEach(function (type) {
+      window.addEventListener(type, unlockAudio, { capture: true, passive: true });
+    });
+    window.addEventListener('resize', resize);
+    if (typeof ResizeObserver !== 'undefined') new ResizeObserver(resize).observe(canvas);
+    window.addEventListener('pagehide', function () { call('septet_page_hide'); });
+    resize();
+  };
+
+  // ---- audio ----
+
+  var audio = { context: null, clips: [], buffers: [], voices: [], suspendTimer: null };
+
+  function unlockAudio() {
+    if (!audio.context) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      try {
+        audio.context = new Context();
+      } catch (e) {
+        console.error('audio: cannot create an audio context: ' + e);
+        return;
+      }
+    }
+    if (audio.context.state !== 'running' && !document.hidden) audio.context.resume().catch(function () {});
+  }
+
+  bridge.audioRegister = function (id, samples, count, sampleRate) {
+    audio.buffers[id] = null;
+    audio.clips[id] = count > 0 && sampleRate > 0
+      ? { data: HEAPF32.slice(samples >> 2, (samples >> 2) + count), rate: sampleRate }
+      : null;
+  };
+
+  bridge.audioPlay = function (id, rate, volume) {
+    var context = audio.context;
+    var clip = audio.clips[id];
+    if (!context || !clip || document.hidden) return;
+    var buffer = audio.buffers[id];
+    if (!buffer) {
+      buffer = context.createBuffer(1, clip.data.length, clip.rate);
+      buffer.getChannelData(0).set(clip.data);
+      audio.buffers[id] = buffer;
+    }
+    if (context.state === 'suspended') context.resume().catch(function () {});
+    clearTimeout(audio.suspendTimer);
+    var source = context.createBufferSource();
+    source.buffer = buffer;
+    source.playbackRate.value = rate;
+    var gain = context.createGain();
+    gain.gain.value = volume;
+    source.connect(gain);
+    gain.connect(context.destination);
+    source.onended = function () {
+      var k = audio.voices.indexOf(source);
+      if (k >= 0) audio.voices.splice(k, 1);
+      if (audio.voices.length === 0) scheduleSuspend();
+    };
+    // The voice started longest ago makes room, as on the desktop.
+    if (audio.voices.length >= MAX_VOICES) stopVoice(audio.voices.shift());
+    audio.voices.push(source);
+    source.start();
+  };
+
+  function stopVoice(source) {
+    try { source.stop(); } catch (ignored) { /* it has ended already */ }
+  }
+
+  function scheduleSuspend() {
+    clearTimeout(audio.suspendTimer);
+    audio.suspendTimer = setTimeout(function () {
+      if (audio.context && audio.voices.length === 0 && audio.context.state === 'running') {
+        audio.context.suspend().catch(function () {});
+      }
+    }, AUDIO_SUSPEND_MS);
+  }
+
+  bridge.audioStopAll = function () {
+    var voices = audio.voices;
+    audio.voices = [];
+    voices.forEach(stopVoice);
+  };
+
+  bridge.audioState = function () { return audio.context ? audio.context.state : 'none'; };
+
+  bridge.pageHidden = function (hidden) {
+    if (!audio.context) return;
+    if (hidden) {
+      bridge.audioStopAll();
+      if (audio.context.state === 'running') audio.context.suspend().catch(function () {});
+    }
+  };
+
+  // ---- storage ----
+
+  // null when usable, else the reason.
+  bridge.storageProbe = function () {
+    try {
+      var storage = window.localStorage;
+      if (!storage) return 'localStorage is missing';
+      var key = 'septet:.probe';
+      storage.setItem(key, '1');
+      storage.removeItem(key);
+      return null;
+    } catch (e) {
+      // A full quota still lets the page read what it stored, and only writes fail; a quota of nothing
+      // (some private modes) is no storage at all.
+      if (e && e.name === 'QuotaExceededError' && window.localStorage.length > 0) return null;
+      return describe(e);
+    }
+  };
+
+  bridge.storageGet = function (key) {
+    try {
+      return window.localStorage.getItem(key);
+    } catch (e) {
+      return null;
+    }
+  };
+
+  bridge.storageSet = function (key, value) {
+    try {
+      window.localStorage.setItem(key, value);
+      return null;
+    } catch (e) {
+      return describe(e);
+    }
+  };
+
+  bridge.storageRemove = function (key) {
+    try {
+      window.localStorage.removeItem(key);
+      return null;
+    } catch (e) {
+      return describe(e);
+    }
+  };
+
+  function describe(e) {
+    if (!e) return 'unknown error';
+    return e.name ? e.name + (e.message ? ': ' + e.message : '') : String(e);
+  }
+
+  // ---- the application ----
+
+  bridge.openUrl = function (url) {
+    window.open(url, '_blank', 'noopener,noreferrer');
+  };
+
+  bridge.quit = function () {
+    // Closes a window the game was opened in by script; anywhere else the browser keeps the page.
+    window.close();
+  };
+
+  bridge.fatal = function (message) {
+    var box = document.getElementById('septet-fatal');
+    if (!box) {
+      box = document.createElement('div');
+      box.id = 'septet-fatal';
+      document.body.appendChild(box);
+    }
+    box.textContent = 'The game cannot start: ' + message;
+    document.documentElement.classList.add('septet-failed');
+  };
+
+  // ---- for tests and diagnostics ----
+
+  function answer(name, args, types) {
+    if (!Module['calledRun']) return null;
+    return JSON.parse(ccall(name, 'string', types, args));
+  }
+
+  window.septet = {
+    // The view's bounding box in CSS pixels of the page; path is a view name, then optional child names
+    // below it ("Classic/Field/Brick").
+    viewRect: function (path) { return answer('septet_view_rect', [path], ['string']); },
+    // The path of the view that takes a pointer at a page point.
+    hitPath: function (x, y) { return answer('septet_hit_path', [x, y], ['number', 'number']); },
+    state: function () {
+      var s = answer('septet_debug_state', [], []);
+      if (s) {
+        s.firstFrameMs = bridge.firstFrameMs;
+        s.pageDraws = bridge.draws;
+        s.fontsReady = bridge.fontsReady;
+        s.audio = bridge.audioState();
+      }
+      return s;
+    },
+  };
+
+  loadFonts();
+  return bridge;
+})();

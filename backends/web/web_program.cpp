@@ -1,0 +1,339 @@
+#include "backends/web/web_program.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <random>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
+
+#include "backends/web/local_storage_store.h"
+#include "backends/web/web_app_services.h"
+#include "backends/web/web_audio.h"
+#include "platform/data_files.h"
+#include "platform/simulated_ads.h"
+
+namespace septet {
+
+namespace {
+
+WebProgram* g_program = nullptr;
+
+EM_JS(void, septet_page_start, (), { SeptetBridge.start(); });
+EM_JS(int, septet_fonts_ready, (), { return SeptetBridge.fontsReady ? 1 : 0; });
+EM_JS(void, septet_page_draw,
+      (const float* records, int count, const char* text, int textLength, float clearR, float clearG, float clearB,
+       float clipX, float clipY, float clipWidth, float clipHeight),
+      {
+          SeptetBridge.draw(records, count, text, textLength, clearR, clearG, clearB, clipX, clipY, clipWidth,
+                            clipHeight);
+      });
+EM_JS(void, septet_page_hidden, (int hidden), { SeptetBridge.pageHidden(hidden != 0); });
+EM_JS(void, septet_page_quit, (), { SeptetBridge.quit(); });
+EM_JS(void, septet_page_fatal, (const char* message), { SeptetBridge.fatal(UTF8ToString(message)); });
+
+std::string JsonEscaped(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += (char)c;
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+    WebProgram* program = WebProgram::Current();
+    if (!program || e->repeat) return EM_FALSE;
+    std::string key = e->key;
+    Key mapped;
+    if (key == "ArrowLeft" || key == "Left") mapped = Key::Left;
+    else if (key == "ArrowRight" || key == "Right") mapped = Key::Right;
+    else if (key == "ArrowUp" || key == "Up") mapped = Key::Up;
+    else if (key == "ArrowDown" || key == "Down") mapped = Key::Down;
+    else if (key == "Escape" || key == "Esc" || key == "GoBack" || key == "BrowserBack") mapped = Key::Escape;
+    else return EM_FALSE;
+    program->OnKey(mapped);
+    // Handled keys do not scroll the page.
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (WebProgram* program = WebProgram::Current()) program->OnVisibility(e->hidden != 0);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+WebProgram* WebProgram::Current() { return g_program; }
+
+bool WebProgram::Start(const WebContent& content) {
+    // The program lives as long as the page.
+    auto* program = new WebProgram(content);
+    g_program = program;
+    SetDataRoot(kDataRoot);
+
+    WorldServices services;
+    services.store = OpenWebSettingsStore();
+    services.random = std::make_unique<SeededRandom>(std::random_device{}());
+    services.ads = std::make_unique<SimulatedAds>();
+    services.audio = std::make_unique<WebAudio>();
+    services.app = std::make_unique<WebAppServices>();
+    program->world_ = std::make_unique<World>(std::move(services));
+
+    try {
+        if (content.registerContent) content.registerContent(*program->world_);
+        program->world_->LoadScreen(content.mainScreen);
+    } catch (const std::exception& e) {
+        program->Fail(e.what());
+        return false;
+    }
+
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKeyDown);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent visibility{};
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden)
+        program->OnVisibility(true);
+
+    program->previousTime_ = emscripten_get_now() / 1000.0;
+    // The page reports the surface's size and starts sending input from here on.
+    septet_page_start();
+    program->loopRunning_ = true;
+    emscripten_set_main_loop_arg(FrameThunk, program, 0, EM_FALSE);
+    return true;
+}
+
+void WebProgram::Fail(const std::string& message) {
+    failed_ = true;
+    Log::Error(message);
+    septet_page_fatal(message.c_str());
+    if (sleeping_) emscripten_clear_timeout(wakeTimer_);
+    sleeping_ = false;
+    if (loopRunning_) emscripten_cancel_main_loop();
+    loopRunning_ = false;
+}
+
+void WebProgram::Frame() {
+    if (failed_) return;
+    double now = emscripten_get_now() / 1000.0;
+    double dt = std::max(0.0, now - previousTime_);
+    previousTime_ = now;
+    // After a sleep nothing was moving, so the whole pause may pass at once, as on the desktop.
+    dt = std::min(dt, wokeFromSleep_ ? kIdleWakeMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds);
+    wokeFromSleep_ = false;
+
+    try {
+        world_->Step((float)dt);
+        ++frames_;
+        HandleQuit();
+        DrawList list = world_->BuildDrawList();
+        bool changed = dirty_ || !haveDrawn_ || !(list == drawn_);
+        // Text drawn before the fonts arrive would show in the wrong face; the frames go on meanwhile.
+        if (changed && septet_fonts_ready()) {
+            Draw(list);
+            drawn_ = std::move(list);
+            haveDrawn_ = true;
+            dirty_ = false;
+        } else if (!changed && world_->IsIdle()) {
+            Sleep();
+        }
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+void WebProgram::Draw(const DrawList& list) {
+    packed_.Pack(list, fit_);
+    Vec2 clipSize = fit_.canvasSize * fit_.scale;
+    septet_page_draw(packed_.records().data(), packed_.count(), packed_.text().data(), (int)packed_.text().size(),
+                     list.clearColor.r, list.clearColor.g, list.clearColor.b, fit_.offset.x, fit_.offset.y,
+                     clipSize.x, clipSize.y);
+    ++draws_;
+}
+
+void WebProgram::Sleep() {
+    if (sleeping_) return;
+    sleeping_ = true;
+    emscripten_pause_main_loop();
+    wakeTimer_ = emscripten_set_timeout(
+        [](void* self) {
+            auto* program = static_cast<WebProgram*>(self);
+            program->wakeTimer_ = 0;
+            program->Wake();
+        },
+        kIdleWakeMs, this);
+}
+
+void WebProgram::Wake() {
+    if (!sleeping_ || failed_) return;
+    sleeping_ = false;
+    if (wakeTimer_) emscripten_clear_timeout(wakeTimer_);
+    wakeTimer_ = 0;
+    wokeFromSleep_ = true;
+    emscripten_resume_main_loop();
+}
+
+void WebProgram::HandleQuit() {
+    AppServices& app = world_->app();
+    if (!app.quitRequested) return;
+    // A page cannot end itself: the progress is saved and the page is left to the browser.
+    app.quitRequested = false;
+    SaveAll();
+    septet_page_quit();
+}
+
+void WebProgram::OnPointer(int phase, float cssX, float cssY) {
+    if (!world_ || failed_) return;
+    Vec2 p = fit_.CssToCanvas({cssX, cssY});
+    switch (phase) {
+    case 0: world_->PointerDown(p); break;
+    case 1: world_->PointerMove(p); break;
+    case 2: world_->PointerUp(p); break;
+    default:
+        // A gesture the browser took over ends far outside the canvas: released, but neither a click nor
+        // a drop on anything.
+        world_->PointerUp({-1e6f, -1e6f});
+        break;
+    }
+    Wake();
+}
+
+void WebProgram::OnKey(Key key) {
+    if (!world_ || failed_) return;
+    world_->KeyDown(key);
+    Wake();
+}
+
+void WebProgram::OnResize(int width, int height, float cssWidth, float cssHeight) {
+    if (!world_) return;
+    fit_ = CanvasFit::Fit(world_->canvasSize(), {(float)width, (float)height}, {cssWidth, cssHeight});
+    // Resizing cleared the surface: the last list goes back at once, so a rotation does not flash.
+    if (haveDrawn_ && septet_fonts_ready() && !failed_) Draw(drawn_);
+    Redraw();
+}
+
+void WebProgram::OnVisibility(bool hidden) {
+    if (!world_) return;
+    FrameClock& clock = world_->clock();
+    if (hidden) {
+        if (!hiddenPause_) {
+            hiddenPause_ = true;
+            savedTimeScale_ = clock.timeScale;
+            clock.timeScale = 0;
+        }
+        SaveAll();
+    } else if (hiddenPause_) {
+        hiddenPause_ = false;
+        // Someone else (the hub) may have set the scale meanwhile: their value stands.
+        if (clock.timeScale == 0) clock.timeScale = savedTimeScale_;
+        Redraw();
+    }
+    septet_page_hidden(hidden ? 1 : 0);
+}
+
+void WebProgram::SaveAll() {
+    if (!world_ || failed_ || !content_.saveAll) return;
+    try {
+        content_.saveAll(*world_);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot save: ") + e.what());
+    }
+}
+
+void WebProgram::Redraw() {
+    dirty_ = true;
+    Wake();
+}
+
+std::string WebProgram::ViewRect(const std::string& path) {
+    if (!world_) return "null";
+    size_t slash = path.find('/');
+    View* view = world_->FindView(path.substr(0, slash));
+    if (view && slash != std::string::npos) view = view->Find(path.substr(slash + 1));
+    if (!view || !view->ActiveInHierarchy()) return "null";
+    Vec3 corners[4];
+    view->GetWorldCorners(corners);
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const Vec3& c : corners) {
+        Vec2 css = fit_.CanvasToCss({c.x, c.y});
+        minX = std::min(minX, css.x);
+        maxX = std::max(maxX, css.x);
+        minY = std::min(minY, css.y);
+        maxY = std::max(maxY, css.y);
+    }
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, "{\"x\":%.2f,\"y\":%.2f,\"width\":%.2f,\"height\":%.2f}", minX, minY,
+                  maxX - minX, maxY - minY);
+    return buffer;
+}
+
+std::string WebProgram::HitPath(float cssX, float cssY) {
+    if (!world_) return "null";
+    View* hit = world_->HitTest(fit_.CssToCanvas({cssX, cssY}));
+    return hit ? "\"" + JsonEscaped(hit->Path()) + "\"" : "null";
+}
+
+std::string WebProgram::DebugState() const {
+    if (!world_) return "null";
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"idle\":%s,\"sleeping\":%s,\"timeScale\":%g,\"frames\":%lld,\"draws\":%lld,\"failed\":%s,",
+                  world_->IsIdle() ? "true" : "false", sleeping_ ? "true" : "false", (double)world_->clock().timeScale,
+                  frames_, draws_, failed_ ? "true" : "false");
+    return buffer + std::string("\"screen\":\"") + JsonEscaped(world_->activeScreen()) + "\"}";
+}
+
+}  // namespace septet
+
+// The page's calls into the program.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void septet_pointer(int phase, float x, float y) {
+    if (auto* p = septet::WebProgram::Current()) p->OnPointer(phase, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void septet_resize(int width, int height, float cssWidth, float cssHeight) {
+    if (auto* p = septet::WebProgram::Current()) p->OnResize(width, height, cssWidth, cssHeight);
+}
+
+EMSCRIPTEN_KEEPALIVE void septet_redraw() {
+    if (auto* p = septet::WebProgram::Current()) p->Redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void septet_page_hide() {
+    if (auto* p = septet::WebProgram::Current()) p->SaveAll();
+}
+
+// Debug hooks: the answer stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* septet_view_rect(const char* path) {
+    static std::string answer;
+    auto* p = septet::WebProgram::Current();
+    answer = p && path ? p->ViewRect(path) : "null";
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* septet_hit_path(float x, float y) {
+    static std::string answer;
+    auto* p = septet::WebProgram::Current();
+    answer = p ? p->HitPath(x, y) : "null";
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* septet_debug_state() {
+    static std::string answer;
+    auto* p = septet::WebProgram::Current();
+    answer = p ? p->DebugState() : "null";
+    return answer.c_str();
+}
+
+}  // extern "C"
