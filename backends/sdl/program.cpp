@@ -26,6 +26,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/view_dump.h"
 #include "platform/data_files.h"
+#include "platform/simulated_ads.h"
 
 #ifndef SEPTET_VERSION
 #define SEPTET_VERSION "0.0.0"
@@ -140,8 +141,8 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     WorldServices services;
     services.store = OpenSettingsStore(settingsFolder + "/settings.db");
     services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
-    // No ad network on the desktop yet: a scripted service on which no video is ever ready.
-    services.ads = std::make_unique<ScriptedAds>();
+    // No ad network exists in this build: the simulated service shows a labelled placeholder video.
+    services.ads = std::make_unique<SimulatedAds>();
     auto audio = std::make_unique<SdlAudio>();
     audio_ = audio.get();
     services.audio = std::move(audio);
