@@ -64,23 +64,22 @@ Text* AddText(View& v, float size, bool bold = true) {
     return text;
 }
 
-// A soft shadow a little larger than the view it sits under, added first so it draws beneath.
-void AddShadow(View& v, float band) {
-    View* shadow = v.AddChild("Shadow");
-    shadow->Stretch(-band);
-    shadow->anchoredPosition = {0, -band / 3};
-    Image* image = AddImage(*shadow, "shadow", false);
-    image->color = kShadow;
-    image->cornerRadius = band;
-}
-
-// A card of the panel width with the theme's background colour and a shadow.
+// A card of the panel width: a soft shadow, then the surface in the theme's background colour. The
+// card's content goes on the returned view after both, so it draws over them.
 View* Card(View& parent, float height) {
     View* card = Child(parent, "Card", {kPanelWidth, height});
-    AddShadow(*card, 36);
-    Image* image = AddImage(*card, "rect", true);
+    constexpr float band = 36;
+    View* shadow = card->AddChild("Shadow");
+    shadow->Stretch(-band);
+    shadow->anchoredPosition = {0, -band / 3};
+    Image* shadowImage = AddImage(*shadow, "shadow", false);
+    shadowImage->color = kShadow;
+    shadowImage->cornerRadius = band;
+    View* surface = card->AddChild("Surface");
+    surface->Stretch();
+    Image* image = AddImage(*surface, "rect", true);
     image->cornerRadius = kPanelRadius;
-    Theme(*card, ColorType::Background);
+    Theme(*surface, ColorType::Background);
     return card;
 }
 
@@ -129,10 +128,15 @@ View* Badge(View& button, const std::string& name) {
 
 View* BuildBoosterButton(View& parent) {
     View* v = Child(parent, "BoosterButton", {kBoosterButton, kBoosterButton});
-    AddShadow(*v, 18);
-    AddImage(*v, "circle", true);
-    Theme(*v, ColorType::Button);
     auto* button = v->Add<Button>();
+    View* shadow = v->AddChild("Shadow");
+    shadow->Stretch(-4);
+    shadow->anchoredPosition = {0, -6};
+    AddImage(*shadow, "circle", false)->color = kShadow.WithAlpha(0.18f);
+    View* disc = v->AddChild("Disc");
+    disc->Stretch();
+    AddImage(*disc, "circle", true);
+    Theme(*disc, ColorType::Button);
 
     View* iconView = Child(*v, "Icon", {76, 76});
     Image* icon = AddImage(*iconView, "", false);
@@ -205,8 +209,10 @@ View* BuildBoostersPanel(View& parent) {
     AddImage(*scrim, "rect", true)->color = kScrim;
     auto* scrimButton = scrim->Add<Button>();
 
-    constexpr float height = 1020;
+    constexpr float height = 960;
     View* card = Card(*content, height);
+    // A little above the middle, clear of the booster bar.
+    card->anchoredPosition = {0, 30};
     Button* close = CloseButton(*card, "Close");
 
     View* iconDisc = FromCardTop(*card, "IconDisc", kPadding + 110, {220, 220});
@@ -285,11 +291,11 @@ View* BuildGameOverPanel(View& parent) {
 
     View* offerView = card->AddChild("LastChanceView");
     offerView->Stretch();
-    AddText(*FromCardTop(*offerView, "Title", 64, {kContentWidth - 2 * kTouchTarget, 76}), 56)->text = "Last chance";
+    AddText(*FromCardTop(*offerView, "Title", 58, {kContentWidth - 2 * kTouchTarget, 72}), 54)->text = "Last chance";
     // "No thanks": ends the offer at once.
     Button* skip = CloseButton(*offerView, "Skip");
 
-    View* track = FromCardTop(*offerView, "Countdown", 136, {kContentWidth, 20});
+    View* track = FromCardTop(*offerView, "Countdown", 120, {kContentWidth, 20});
     Image* trackImage = AddImage(*track, "rect", false);
     trackImage->cornerRadius = 10;
     Theme(*track, ColorType::Empty);

@@ -10,6 +10,7 @@
 #include "economy/counters.h"
 #include "economy/monetize_button.h"
 #include "economy/price_label.h"
+#include "framework/board/base_game_controller.h"
 #include "framework/boosters/boosters_panel.h"
 #include "framework/hub/game_selector.h"
 #include "framework/lastchance/game_over_ads.h"
@@ -29,7 +30,6 @@ using ColorType = SetThemeColor::ColorType;
 // Scrims under panels and over a locked board.
 constexpr Color kScrim{0, 0, 0, 0.55f};
 constexpr float kTopBarCentre = (kTopBarTop + kTopBarBottom) / 2;
-constexpr float kPagingCentre = (kPagingTop + kPagingBottom) / 2;
 constexpr float kRoundButton = kTouchTarget;
 constexpr float kButtonGlyph = 56;
 
@@ -219,14 +219,14 @@ void BuildLockedPanel(View& screen, HubViews& hub) {
     View* panel = screen.AddChild("LockedGame");
     panel->Stretch();
 
-    View* scrim = Band(*panel, "LockedScrim", kBoardTop, kBoosterBarBottom);
+    View* scrim = Band(*panel, "LockedScrim", kBoardTop, kPagingTop - 4);
     AddImage(*scrim, "rect", true)->color = kScrim;
 
     View* lock = Place(*panel, "LockIcon", kCanvasWidth / 2, (kBoardTop + kBoardBottom) / 2, {160, 160});
     AddImage(*lock, IconSprite(icons::kLock), false)->color = Color::White().WithAlpha(0.9f);
 
-    // The board's "Middle" size leaves the band's lower part and the booster bar free.
-    constexpr float cardTop = 1272, cardBottom = kBoosterBarBottom - 4;
+    // Below the board in its "Middle" size, and over the whole booster bar, shadows included.
+    constexpr float cardTop = 1268, cardBottom = kPagingTop - 10;
     View* card = Place(*panel, "LockedCard", kCanvasWidth / 2, (cardTop + cardBottom) / 2,
                        {kPanelWidth, cardBottom - cardTop});
     Image* cardImage = AddImage(*card, "rect", true);
@@ -323,7 +323,11 @@ View* BuildHubScreen(World& world, View& parent) {
     selector->gameOver = gameOverView->Get<GameOverAds>();
     selector->boardParent = boards;
     selector->boardFactory = [&world](View& boardParent, const GamePreset& preset) {
-        return CreateBoard(world, boardParent, preset.name, preset.board);
+        BaseGameController* board = CreateBoard(world, boardParent, preset.name, preset.board);
+        // The hub changes the board's size exactly when it stops game time (a locked game, a panel
+        // over the board), so the size clips run on real time.
+        if (board->fieldAnimator) board->fieldAnimator->unscaledTime = true;
+        return board;
     };
     return screen;
 }

@@ -34,7 +34,9 @@ var SeptetBridge = (function () {
     draws: 0,
   };
 
+  // The module's exports exist once the program has started; earlier events have nothing to tell it.
   function call(name) {
+    if (!started) return;
     var fn = Module['_' + name];
     if (fn) return fn.apply(null, Array.prototype.slice.call(arguments, 1));
   }
@@ -84,8 +86,10 @@ var SeptetBridge = (function () {
   function faceMetrics(face) {
     var m = metrics['face' + face];
     if (m) return m;
+    var font = ctx.font;
     ctx.font = fontString(face, 100);
     var h = ctx.measureText('H');
+    ctx.font = font;
     var line = h.fontBoundingBoxAscent !== undefined ? (h.fontBoundingBoxAscent + h.fontBoundingBoxDescent) / 100
                                                      : 1.164;
     m = { cap: h.actualBoundingBoxAscent / 100, line: line };
@@ -99,8 +103,10 @@ var SeptetBridge = (function () {
     var key = 'icon' + text;
     var box = metrics[key];
     if (box) return box;
+    var font = ctx.font;
     ctx.font = fontString(FACE_ICONS, 64);
     var m = ctx.measureText(text);
+    ctx.font = font;
     box = { left: -m.actualBoundingBoxLeft, right: m.actualBoundingBoxRight, top: m.actualBoundingBoxAscent,
             bottom: -m.actualBoundingBoxDescent, width: m.width };
     metrics[key] = box;

@@ -22,29 +22,8 @@ bool FindBrick(const BrickField& field, const View& brickView, Coords& coords) {
 }  // namespace
 
 Coords BoosterTargetCoords(BaseGameController& board, const View& target) {
-    BrickField& field = board.field;
-    if (Coords found; FindBrick(field, target, found)) return found;
-
-    View* frame = board.fieldTransform;
-    if (!frame || field.width() == 0 || field.height() == 0) return board.GetCoords(target);
-    // Compared in world space, so the view may sit under any parent. The bricks stand on the board's
-    // lower-left corner, with GetBrickPosition giving their pivots.
-    const Affine2 toWorld = frame->LocalToWorld();
-    const Vec2 corner = frame->rect().min();
-    const Vec2 p = target.position().xy();
-    Coords best{0, 0};
-    float bestDistance = -1;
-    for (int x = 0; x < field.width(); ++x)
-        for (int y = 0; y < field.height(); ++y) {
-            const Vec2 cell = toWorld.Apply(corner + board.GetBrickPosition(Vec2(Coords{x, y})));
-            const float dx = cell.x - p.x, dy = cell.y - p.y;
-            const float distance = dx * dx + dy * dy;
-            if (bestDistance < 0 || distance < bestDistance) {
-                bestDistance = distance;
-                best = {x, y};
-            }
-        }
-    return best;
+    if (Coords found; FindBrick(board.field, target, found)) return found;
+    return board.GetCoords(target);
 }
 
 void ExecuteSharedBooster(BaseGameController& board, const BoosterTarget& target) {

@@ -22,8 +22,8 @@ namespace septet {
 //     ClearVerticalLine (brick, cell)    ClearVerticalLines, its column
 void ExecuteSharedBooster(BaseGameController& board, const BoosterTarget& target);
 
-// The cell of a clicked brick or cell view: a brick's own cell in the field, else the cell whose
-// position (GetBrickPosition, so any board geometry) lies nearest the view.
+// The cell of a clicked brick or cell view: a brick's own cell in the field (a brick stopped half-way
+// along its path already belongs to its arrival cell), else the cell under the view (GetCoords).
 Coords BoosterTargetCoords(BaseGameController& board, const View& target);
 
 }  // namespace septet

@@ -7,6 +7,7 @@
 #include "framework/boosters/booster_preset.h"
 #include "platform/data_files.h"
 #include "platform/world.h"
+#include "presentation/themes/theme_preset.h"
 
 namespace septet {
 
@@ -42,6 +43,10 @@ GamePresetsList GamePresetsList::Load(const std::string& relative) {
         if (preset.board.boardTemplate.empty()) fail(where + ": board.boardTemplate is missing");
         if (world && !world->HasTemplate(preset.board.boardTemplate))
             fail(where + ": board template \"" + preset.board.boardTemplate + "\" does not exist");
+
+        // Read when the game is first shown; checked now, so a broken collection stops start-up rather
+        // than a page change.
+        LoadThemesCollectionFile(DataPath(ThemesCollectionPath(preset.name)));
 
         std::set<std::string> boosters;
         for (BoosterConfig& config : preset.boosterConfigList.list) {

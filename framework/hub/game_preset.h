@@ -51,8 +51,8 @@ struct GamePresetsList : JsonRecord {
     // when it holds no preset; a preset name or booster name that is empty or not made of letters,
     // digits, '_' and '-' (names become store keys, item names and parts of file paths); a repeated
     // preset name; a board without a template, or with one the running world does not know; a negative
-    // start count; or a booster listed twice in one bar. A booster preset that cannot be read stops it
-    // with that file's own message.
+    // start count; or a booster listed twice in one bar. A booster preset or a game's theme collection
+    // that cannot be read stops it with that file's own message.
     static GamePresetsList Load(const std::string& relative = kDataFile);
 
     void Members(JsonMembers& m) override { m("presets", presets); }

@@ -1,5 +1,6 @@
 #include "framework/hub/game_selector.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "economy/monetize_button.h"
@@ -44,8 +45,10 @@ void GameSelector::Awake() {
         }
     }
 
-    // The booster controller hears about boosters and purchases of every game; the hub follows it
-    // before the first board exists.
+    // Subscribed before the first board is shown: videos watched in an earlier session may already pay
+    // for a locked game, and then the purchase completes while it is shown.
+    if (monetizeButton) purchaseComplete_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnGamePurchased(); });
+    if (gameOver) lastChanceComplete_ = gameOver->LastChanceComplete.Subscribe([this] { OnLastChance(); });
     BoostersController& boostersController = BoostersController::Instance();
     boosterProceeded_ = boostersController.BoosterProceeded.Subscribe(
         [this](const BoosterPreset& preset, bool succeed) { OnBoosterProceeded(preset, succeed); });
@@ -64,8 +67,6 @@ void GameSelector::Awake() {
             if (const BoosterPreset* current = BoostersController::Instance().CurrentBooster())
                 OnBoosterDeselected(*current);
         });
-    if (monetizeButton) purchaseComplete_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnGamePurchased(); });
-    if (gameOver) lastChanceComplete_ = gameOver->LastChanceComplete.Subscribe([this] { OnLastChance(); });
 }
 
 void GameSelector::OnDestroy() {
@@ -170,12 +171,12 @@ void GameSelector::UpdateBoosters() {
     const GamePreset& preset = CurrentPreset();
     if (boostersParent) {
         for (const BoosterConfig& config : preset.BoosterConfigs()) {
-            if (!config.preset) continue;
+            std::shared_ptr<const BoosterPreset> booster = ResolveBooster(config);
             View* v = world().Instantiate(boosterButtonTemplate, boostersParent);
             auto* button = v->Get<BoosterButton>();
             if (!button) throw std::invalid_argument("Booster button template \"" + boosterButtonTemplate + "\" has no button");
             v->name = "Booster_" + config.booster;
-            button->Init(*config.preset, highlightSortingOrder, preset.canBuyBoosters);
+            button->Init(*booster, highlightSortingOrder, preset.canBuyBoosters);
             Ref<GameSelector> self(this);
             button->Select.Subscribe([self](const BoosterPreset& selected, bool isPurchased) {
                 if (self) self->OnBoosterSelected(selected, isPurchased);

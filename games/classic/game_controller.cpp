@@ -392,6 +392,9 @@ void GameController::OnClearGame() {
     for (auto& b : nextBricks)
         if (b) b->Destroy();
     nextBricks.clear();
+    // The undo booster may come while bricks land or merge: their chain went with the bricks and will
+    // never finish, so it must not keep blocking the rebuilt board.
+    isAnimating = false;
 }
 
 void GameController::PlaySound(SoundId id) {

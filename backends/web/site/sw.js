@@ -9,10 +9,12 @@ const FILES = [
   @SEPTET_CACHE_FILES@
 ];
 
+// The files are revalidated with the server rather than taken from the browser's HTTP cache, which
+// may still hold those of an older build under the same names.
 self.addEventListener('install', (event) => {
   event.waitUntil(
     caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
       .then(() => self.skipWaiting()));
 });
 

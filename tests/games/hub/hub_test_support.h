@@ -96,9 +96,25 @@ protected:
         return names;
     }
 
+    // The numbers on the board, x outer and y inner.
+    std::vector<int> Bricks() {
+        std::vector<int> numbers;
+        BaseGameController& board = Board();
+        for (int x = 0; x < board.bricksCount.x; ++x)
+            for (int y = 0; y < board.bricksCount.y; ++y)
+                if (NumberedBrick* b = board.field.At(x, y).get()) numbers.push_back(b->Number());
+        return numbers;
+    }
+
     bool Shown(const std::string& name) {
         View* v = t.Find(name);
         return v && v->ActiveInHierarchy();
+    }
+    // A tap on the view's centre reaches it (or a view inside it).
+    bool Reaches(const std::string& name) {
+        View& v = t.Require(name);
+        View* hit = t.world().HitTest(t.CentreOf(v));
+        return hit && (hit == &v || hit->IsChildOf(&v));
     }
     float TimeScale() { return t.world().clock().timeScale; }
     std::string SizeTrigger() { return Board().fieldAnimator ? Board().fieldAnimator->current() : ""; }
