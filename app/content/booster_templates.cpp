@@ -270,12 +270,12 @@ View* BuildGameOverPanel(View& parent) {
     View* root = parent.AddChild("GameOverPanel");
     root->Stretch();
 
-    // A light veil over the lost board and the booster bar; the paging band stays free.
+    // Over the lost board and the booster bar; the paging band stays free, so the player can page on.
     View* scrim = root->AddChild("Scrim");
     scrim->anchorMin = scrim->anchorMax = {0, 0};
     scrim->anchoredPosition = {kCanvasWidth / 2, FromTop((kBoardTop + kBoosterBarBottom) / 2)};
     scrim->sizeDelta = {kCanvasWidth, kBoosterBarBottom - kBoardTop};
-    AddImage(*scrim, "rect", true)->color = kScrim.WithAlpha(0.3f);
+    AddImage(*scrim, "rect", true)->color = kScrim;
 
     const float height = kGameOverBottom - kGameOverTop;
     View* card = Card(*root, height);

@@ -17,7 +17,7 @@ var SeptetBridge = (function () {
   // Fonts that take longer than this are given up for the first frame; they replace the fallback when
   // they arrive.
   var FONT_TIMEOUT_MS = 4000;
-  var SHADOW_BANDS = 8;
+  var SHADOW_BANDS = 12;
   var MAX_VOICES = 16;
   // A context quiet for this long is suspended, so that its audio thread stops waking.
   var AUDIO_SUSPEND_MS = 3000;
@@ -187,25 +187,26 @@ var SeptetBridge = (function () {
     }
   }
 
-  // Full colour inside, fading to nothing at the edge over a band: nested outlines, each band between
-  // two of them filled with the smoothstep of its depth.
+  // Full colour inside, fading to nothing at the edge over a band along the smoothstep of the depth.
+  // Nested outlines are laid over each other from the outside in, each with the opacity that brings
+  // the total so far to the curve's value at its depth: overlapping fills leave no seams between the
+  // steps, as abutting rings would.
   function drawShadow(x, y, w, h, corner, r, g, b, a) {
     var band = corner > 0 ? corner : 0.1 * Math.min(w, h);
     band = Math.min(band, Math.min(w, h) / 2);
     var core = band * 0.5;
-    for (var j = 1; j <= SHADOW_BANDS; ++j) {
-      var outer = band * (j - 1) / SHADOW_BANDS, inner = band * j / SHADOW_BANDS;
-      var u = (j - 0.5) / SHADOW_BANDS;
+    var below = 0;
+    for (var j = 0; j <= SHADOW_BANDS; ++j) {
+      var u = (j + 0.5) / (SHADOW_BANDS + 1);
+      var total = a * (j === SHADOW_BANDS ? 1 : u * u * (3 - 2 * u));
+      var layer = below < 1 ? 1 - (1 - total) / (1 - below) : 0;
+      below = total;
+      var d = band * j / SHADOW_BANDS;
       ctx.beginPath();
-      roundedRectPath(x + outer, y + outer, w - 2 * outer, h - 2 * outer, core + band - outer);
-      roundedRectPath(x + inner, y + inner, w - 2 * inner, h - 2 * inner, core + band - inner);
-      ctx.fillStyle = css(r, g, b, a * u * u * (3 - 2 * u));
-      ctx.fill('evenodd');
+      roundedRectPath(x + d, y + d, w - 2 * d, h - 2 * d, core + band - d);
+      ctx.fillStyle = css(r, g, b, layer);
+      ctx.fill();
     }
-    ctx.beginPath();
-    roundedRectPath(x + band, y + band, w - 2 * band, h - 2 * band, core);
-    ctx.fillStyle = css(r, g, b, a);
-    ctx.fill();
   }
 
   // Local space has y up; glyphs are drawn in a y-down space anchored on their baseline.

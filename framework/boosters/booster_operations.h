@@ -46,17 +46,18 @@ public:
     static void Execute(BrickField& field, int coordX, int linesCount, std::function<void()> onComplete);
 };
 
-// A piece on offer, as the remove-figure booster sees it. The framework cannot name the figure games'
-// piece classes, so they implement this beside their own interface; the shared booster effect finds
-// it on the clicked target.
+// A piece on offer, as the remove-figure booster sees it. The framework cannot name the games' piece
+// classes (the figure games' FigureController, the merged game's next piece), so they implement this
+// beside their own interface; the shared booster effect finds it on the clicked target.
 class RemovableFigure {
 public:
     virtual ~RemovableFigure() = default;
     // Brick::Destroy on every brick of the piece, then an empty brick list.
     virtual void DestroyFigureBricks() = 0;
-    // Back to the piece's home place on the tray.
+    // Back to the piece's home place beside the board.
     virtual void ResetPosition() = 0;
-    // The same object as the board's OnFigureRemoved names it.
+    // The same object as the board's OnFigureRemoved names it; null for a piece that is not a
+    // FigureController.
     virtual FigureController* AsFigureController() = 0;
 };
 
@@ -65,6 +66,12 @@ public:
     // Empties the piece and puts it back home. The board's OnFigureRemoved follows; there is no
     // completion.
     static void Execute(RemovableFigure& figure);
+};
+
+// The same for the merged game's next piece, which that game's own BoosterExecute hands over.
+class RemoveFigureMerged {
+public:
+    static void Execute(RemovableFigure& nextBrick) { RemoveFigure::Execute(nextBrick); }
 };
 
 }  // namespace septet

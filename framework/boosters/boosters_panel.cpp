@@ -39,8 +39,6 @@ void BoostersPanel::Show() {
     UpdatePanel();
 }
 
-void BoostersPanel::Hide() { Panel::Hide(); }
-
 void BoostersPanel::UpdatePanel() {
     item_ = UserProgress::Current().CurrentGameId() + preset_.name;
     if (icon) icon->sprite = preset_.icon;

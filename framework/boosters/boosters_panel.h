@@ -38,7 +38,6 @@ public:
     // Stores the preset and opens the panel.
     void Init(const BoosterPreset& preset);
     void Show() override;
-    void Hide() override;
     void UpdatePanel();
     void OnPurchaseComplete();
 

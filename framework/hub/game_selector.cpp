@@ -47,8 +47,14 @@ void GameSelector::Awake() {
 
     // Subscribed before the first board is shown: videos watched in an earlier session may already pay
     // for a locked game, and then the purchase completes while it is shown.
-    if (monetizeButton) purchaseComplete_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnGamePurchased(); });
-    if (gameOver) lastChanceComplete_ = gameOver->LastChanceComplete.Subscribe([this] { OnLastChance(); });
+    if (monetizeButton) {
+        purchaseButton_ = monetizeButton;
+        purchaseComplete_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnGamePurchased(); });
+    }
+    if (gameOver) {
+        gameOverPanel_ = gameOver;
+        lastChanceComplete_ = gameOver->LastChanceComplete.Subscribe([this] { OnLastChance(); });
+    }
     BoostersController& boostersController = BoostersController::Instance();
     boosterProceeded_ = boostersController.BoosterProceeded.Subscribe(
         [this](const BoosterPreset& preset, bool succeed) { OnBoosterProceeded(preset, succeed); });
@@ -60,20 +66,33 @@ void GameSelector::Awake() {
     const bool paging = count >= 2;
     SetActive(next, paging);
     SetActive(previous, paging);
-    if (next) nextClick_ = next->onClick.Subscribe([this] { OnNextClick(); });
-    if (previous) previousClick_ = previous->onClick.Subscribe([this] { OnPreviousClick(); });
-    if (boostersBlocker)
+    if (next) {
+        nextButton_ = next;
+        nextClick_ = next->onClick.Subscribe([this] { OnNextClick(); });
+    }
+    if (previous) {
+        previousButton_ = previous;
+        previousClick_ = previous->onClick.Subscribe([this] { OnPreviousClick(); });
+    }
+    if (boostersBlocker) {
+        blockerButton_ = boostersBlocker;
         blockerClick_ = boostersBlocker->onClick.Subscribe([this] {
             if (const BoosterPreset* current = BoostersController::Instance().CurrentBooster())
                 OnBoosterDeselected(*current);
         });
+    }
 }
 
 void GameSelector::OnDestroy() {
-    // The controller outlives every screen; the views below are destroyed with this one.
+    // The controller outlives every screen.
     BoostersController& boostersController = BoostersController::Instance();
     boostersController.BoosterProceeded.Unsubscribe(boosterProceeded_);
     boostersController.BoosterPurchased.Unsubscribe(boosterPurchased_);
+    if (Button* b = nextButton_.get()) b->onClick.Unsubscribe(nextClick_);
+    if (Button* b = previousButton_.get()) b->onClick.Unsubscribe(previousClick_);
+    if (Button* b = blockerButton_.get()) b->onClick.Unsubscribe(blockerClick_);
+    if (MonetizeButton* m = purchaseButton_.get()) m->PurchaseComplete.Unsubscribe(purchaseComplete_);
+    if (GameOverAds* g = gameOverPanel_.get()) g->LastChanceComplete.Unsubscribe(lastChanceComplete_);
 }
 
 // ---- paging ----

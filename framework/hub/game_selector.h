@@ -108,6 +108,12 @@ private:
     std::vector<Ref<Toggle>> toggles_;
     std::vector<Ref<BoosterButton>> boosters_;
 
+    // What the hub subscribed to, for OnDestroy.
+    Ref<Button> nextButton_;
+    Ref<Button> previousButton_;
+    Ref<Button> blockerButton_;
+    Ref<MonetizeButton> purchaseButton_;
+    Ref<GameOverAds> gameOverPanel_;
     int nextClick_ = 0;
     int previousClick_ = 0;
     int blockerClick_ = 0;

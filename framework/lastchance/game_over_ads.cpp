@@ -49,9 +49,9 @@ void GameOverAds::LastChance() {
     isWatching = false;
     if (restartView) restartView->SetActive(false);
     if (lastChanceView) lastChanceView->SetActive(true);
-    if (lastChanceButton) lastChanceButton->interactable = false;
     SetBarWidth(maskSize);
 
+    // Whether the button can show a video that is still loading is the service's business.
     AdsService& ads = world().ads();
     if (!ads.IsReady(PlacementId::RewardedVideo)) ads.Load(PlacementId::RewardedVideo);
 

@@ -287,6 +287,27 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('an idle game stops its frames until the next input', async () => {
+    const { context, page } = await openPage();
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      await page.waitForFunction(() => window.septet.state().sleeping, null, waitLimit);
+      const asleep = await state(page);
+      await page.waitForTimeout(1500);
+      const later = await state(page);
+      // Asleep the loop only wakes once a second to look; at 60 frames a second this would be 90.
+      assert.ok(later.frames - asleep.frames <= 3, `${later.frames - asleep.frames} frames while idle`);
+      assert.equal(later.pageDraws, asleep.pageDraws, 'nothing was drawn again');
+      const cells = await readBoard(page);
+      const brick = cells.find((c) => c.brick);
+      await page.touchscreen.tap(brick.cx, brick.cy);
+      await page.waitForFunction((n) => window.septet.state().pageDraws > n, later.pageDraws, waitLimit);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('hiding the page stops game time and showing it gives the time back', async () => {
     const { context, page } = await openPage();
     try {
