@@ -251,8 +251,10 @@ void GameSelector::OnBoosterSelected(const BoosterPreset& preset, bool isPurchas
         if (BaseGameController* board = currentGame_.get()) board->HighlightBoosterTarget(preset.Type(), true);
         return;
     }
-    if (boostersPanel) boostersPanel->Init(preset);
+    // Minimize first: a booster whose price is already paid is bought inside Init, and its purchase
+    // restores the board to wait for the target, which must not be minimized again afterwards.
     MinimizeCurrentGame(true);
+    if (boostersPanel) boostersPanel->Init(preset);
 }
 
 void GameSelector::OnBoosterDeselected(const BoosterPreset& preset) {

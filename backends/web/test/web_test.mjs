@@ -308,6 +308,24 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('the arrow keys and Escape go to the game, not to the page', async () => {
+    const { context, page } = await openPage({ viewport: { width: 1280, height: 720 } });
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      const taken = await page.evaluate(() => ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Escape', 'a', 'Tab']
+        .map((key) => {
+          const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+          window.dispatchEvent(e);
+          return [key, e.defaultPrevented];
+        }));
+      assert.deepEqual(Object.fromEntries(taken),
+                       { ArrowLeft: true, ArrowRight: true, ArrowUp: true, ArrowDown: true, Escape: true, a: false, Tab: false });
+    } finally {
+      await context.close();
+    }
+  });
+
   test('hiding the page stops game time and showing it gives the time back', async () => {
     const { context, page } = await openPage();
     try {

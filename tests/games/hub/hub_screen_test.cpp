@@ -387,6 +387,18 @@ TEST_F(HubTest, BoosterBoughtInThePanelRestoresTheBoardAndWaitsForItsTarget) {
     EXPECT_FLOAT_EQ(TimeScale(), 0);
 }
 
+TEST_F(HubTest, BoosterThatCostsNothingIsBoughtAtOnceAndTheBoardWaitsAtFullSize) {
+    DataFolderCopy data;
+    data.Write("Boosters/ClearHorizontalLine.json",
+               R"({"Type":5,"Icon":"icon:f07e","Description":"Clears a row.","Price":{"type":0,"value":0},"CountToBuy":1})");
+    Start();
+    t.Click(Booster("ClearHorizontalLine").view());
+    EXPECT_EQ(Held("ClassicClearHorizontalLine"), 1);
+    EXPECT_EQ(SizeTrigger(), "Big");
+    EXPECT_TRUE(Shown("Navigation"));
+    EXPECT_TRUE(Board().isBoosterSelected);
+}
+
 // ---- game over ----
 
 TEST_F(HubTest, LostGameOpensThePanelAndTheBoostersIgnoreClicks) {
