@@ -1,5 +1,7 @@
 #include "app/content/hub_screen.h"
 
+#include "app/content/back_key.h"
+
 #include <string>
 
 #include "app/content/board_templates.h"
@@ -278,6 +280,7 @@ View* BuildHubScreen(World& world, View& parent) {
     AddImage(*screen, "", false);
     screen->Add<SetThemeBackground>();
     screen->Add<SetCameraColor>();
+    screen->Add<BackKey>();
 
     View* boards = screen->AddChild("Boards");
     boards->Stretch();

@@ -1,7 +1,6 @@
 #include "backends/web/web_program.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <random>
@@ -54,7 +53,7 @@ std::string JsonEscaped(const std::string& text) {
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     WebProgram* program = WebProgram::Current();
-    if (!program || e->repeat) return EM_FALSE;
+    if (!program) return EM_FALSE;
     std::string key = e->key;
     Key mapped;
     if (key == "ArrowLeft" || key == "Left") mapped = Key::Left;
@@ -63,8 +62,9 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     else if (key == "ArrowDown" || key == "Down") mapped = Key::Down;
     else if (key == "Escape" || key == "Esc" || key == "GoBack" || key == "BrowserBack") mapped = Key::Escape;
     else return EM_FALSE;
-    program->OnKey(mapped);
-    // Handled keys do not scroll the page.
+    // A held key counts once, as on the desktop.
+    if (!e->repeat) program->OnKey(mapped);
+    // The game's keys do nothing else on the page (no scrolling).
     return EM_TRUE;
 }
 

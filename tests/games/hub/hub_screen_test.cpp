@@ -399,6 +399,25 @@ TEST_F(HubTest, BoosterThatCostsNothingIsBoughtAtOnceAndTheBoardWaitsAtFullSize)
     EXPECT_TRUE(Board().isBoosterSelected);
 }
 
+TEST_F(HubTest, EscapeClosesTheOpenPanelOrCancelsTheWaitingBooster) {
+    Start();
+    auto& panel = *t.Require("BoostersPanel").Get<BoostersPanel>();
+    t.Click(Booster("ClearHorizontalLine").view());
+    ASSERT_TRUE(panel.content->activeSelf());
+    t.Press(Key::Escape);
+    EXPECT_FALSE(panel.content->activeSelf());
+    EXPECT_EQ(SizeTrigger(), "Big");
+    EXPECT_FLOAT_EQ(TimeScale(), 1);
+
+    t.Click(Booster("Undo").view());  // held from the start
+    ASSERT_TRUE(Board().isBoosterSelected);
+    t.Press(Key::Escape);
+    EXPECT_FALSE(Board().isBoosterSelected);
+    EXPECT_FALSE(Shown("BoostersBlocker"));
+    EXPECT_EQ(Held("ClassicUndo"), 2);
+    EXPECT_FLOAT_EQ(TimeScale(), 1);
+}
+
 // ---- game over ----
 
 TEST_F(HubTest, LostGameOpensThePanelAndTheBoostersIgnoreClicks) {
