@@ -1,7 +1,12 @@
 // Checks what a headless run wrote: PNG screenshots that are not blank, a view dump that is valid JSON
-// listing views (optionally with given texts), and a settings folder kept private.
-//   septet_smoke_check [--png FILE]... [--json FILE] [--expect-text TEXT]... [--private-dir DIR]
+// listing views (optionally with given texts, names and a brick on a given point), and a settings folder
+// kept private. With --plan-taps it instead reads a dump of the classic board and writes the script of a
+// move: tap a brick, tap an empty cell, capture.
+//   septet_smoke_check [--png FILE]... [--json FILE] [--expect-text TEXT]... [--expect-names PREFIX:N]...
+//                      [--expect-brick-at X,Y] [--private-dir DIR]
+//   septet_smoke_check --plan-taps DUMP --script-out FILE --target-out FILE
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -66,6 +71,83 @@ void CheckJson(const std::string& path, const std::vector<std::string>& texts) {
         if (!seen.count(t)) Fail(path + ": no view shows the text '" + t + "'");
 }
 
+nlohmann::json LoadDump(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json dump = nlohmann::json::parse(text.str(), nullptr, false);
+    if (dump.is_discarded() || !dump.contains("views")) return nlohmann::json();
+    return dump;
+}
+
+struct Box {
+    double x, y, w, h;
+    bool Contains(double px, double py) const { return px >= x && py >= y && px <= x + w && py <= y + h; }
+};
+
+Box BoxOf(const nlohmann::json& v) {
+    auto& r = v["rect"];
+    return {r["x"].get<double>(), r["y"].get<double>(), r["width"].get<double>(), r["height"].get<double>()};
+}
+
+// The numbered bricks standing on the board (the preview row's bricks are not under the field).
+std::vector<Box> BoardBricks(const nlohmann::json& dump) {
+    std::vector<Box> out;
+    for (auto& v : dump["views"])
+        if (v["name"] == "Brick" && v["path"].get<std::string>().find("/Field/") != std::string::npos)
+            out.push_back(BoxOf(v));
+    return out;
+}
+
+void CheckNames(const nlohmann::json& dump, const std::string& spec) {
+    size_t colon = spec.rfind(':');
+    std::string prefix = spec.substr(0, colon);
+    int wanted = std::atoi(spec.substr(colon + 1).c_str());
+    int found = 0;
+    for (auto& v : dump["views"])
+        if (v["name"].get<std::string>().rfind(prefix, 0) == 0) ++found;
+    std::printf("%d views named %s*\n", found, prefix.c_str());
+    if (found < wanted) Fail("fewer than " + std::to_string(wanted) + " views named " + prefix + "*");
+}
+
+int PlanTaps(const std::string& dumpPath, const std::string& scriptOut, const std::string& targetOut) {
+    nlohmann::json dump = LoadDump(dumpPath);
+    if (dump.is_null()) return Fail(dumpPath + ": not a view dump"), 1;
+    std::vector<Box> bricks = BoardBricks(dump);
+    if (bricks.empty()) return Fail(dumpPath + ": no brick on the board"), 1;
+    const Box& brick = bricks.front();
+    // The empty cell farthest from the brick, for a move that travels.
+    const nlohmann::json* target = nullptr;
+    double best = -1;
+    for (auto& v : dump["views"]) {
+        if (v["name"].get<std::string>().rfind("Cell_", 0) != 0) continue;
+        Box c = BoxOf(v);
+        double cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+        bool occupied = false;
+        for (auto& b : bricks) occupied = occupied || b.Contains(cx, cy);
+        double d = (cx - brick.x) * (cx - brick.x) + (cy - brick.y) * (cy - brick.y);
+        if (!occupied && d > best) {
+            best = d;
+            target = &v;
+        }
+    }
+    if (!target) return Fail(dumpPath + ": no empty cell"), 1;
+    Box c = BoxOf(*target);
+    std::ofstream script(scriptOut);
+    script << "# Written by septet_smoke_check from a dump of the starting board.\n"
+           << "wait 0.5\n"
+           << "tap " << (int)(brick.x + brick.w / 2) << " " << (int)(brick.y + brick.h / 2) << "\n"
+           << "wait 0.3\n"
+           << "tap " << (int)(c.x + c.w / 2) << " " << (int)(c.y + c.h / 2) << "\n"
+           << "wait 3\n"
+           << "screenshot smoke.png\n"
+           << "dump smoke.json\n";
+    std::ofstream(targetOut) << (int)(c.x + c.w / 2) << "," << (int)(c.y + c.h / 2);
+    std::printf("move: brick at %d,%d to %s\n", (int)(brick.x + brick.w / 2), (int)(brick.y + brick.h / 2),
+                target->at("name").get<std::string>().c_str());
+    return 0;
+}
+
 void CheckMode(const std::string& path, bool folder, unsigned mode) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(path + ": missing");
@@ -80,21 +162,40 @@ void CheckMode(const std::string& path, bool folder, unsigned mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> pngs, texts;
-    std::string json, privateDir;
+    std::vector<std::string> pngs, texts, names;
+    std::string json, privateDir, brickAt, planDump, scriptOut, targetOut;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--png") pngs.push_back(value);
         else if (option == "--json") json = value;
         else if (option == "--expect-text") texts.push_back(value);
         else if (option == "--private-dir") privateDir = value;
+        else if (option == "--expect-names") names.push_back(value);
+        else if (option == "--expect-brick-at") brickAt = value;
+        else if (option == "--plan-taps") planDump = value;
+        else if (option == "--script-out") scriptOut = value;
+        else if (option == "--target-out") targetOut = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
         }
     }
+    if (!planDump.empty()) return PlanTaps(planDump, scriptOut, targetOut);
     for (auto& p : pngs) CheckPng(p);
-    if (!json.empty()) CheckJson(json, texts);
+    if (!json.empty()) {
+        CheckJson(json, texts);
+        nlohmann::json dump = LoadDump(json);
+        if (!dump.is_null()) {
+            for (auto& n : names) CheckNames(dump, n);
+            if (!brickAt.empty()) {
+                double x = std::atof(brickAt.c_str()), y = std::atof(brickAt.substr(brickAt.find(',') + 1).c_str());
+                bool there = false;
+                for (auto& b : BoardBricks(dump)) there = there || b.Contains(x, y);
+                std::printf("a brick stands at %s: %s\n", brickAt.c_str(), there ? "yes" : "no");
+                if (!there) Fail("the tapped brick did not arrive at " + brickAt);
+            }
+        }
+    }
     if (!privateDir.empty()) {
         CheckMode(privateDir, true, 0700);
         CheckMode(privateDir + "/settings.db", false, 0600);

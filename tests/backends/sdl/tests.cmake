@@ -16,12 +16,14 @@ gtest_discover_tests(septet_sdl_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRON
 add_executable(septet_smoke_check "${sdl_tests_dir}/smoke_check.cpp")
 target_link_libraries(septet_smoke_check PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
 
+# septet_program_tests(prefix program script [TEXTS text...] [NAMES prefix:count...] [PLAN_MOVE])
 function(septet_program_tests prefix program script)
+  cmake_parse_arguments(P "PLAN_MOVE" "" "TEXTS;NAMES" ${ARGN})
   set(work "${CMAKE_CURRENT_BINARY_DIR}/test-${prefix}")
   add_test(NAME ${prefix}.smoke
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DCHECKER=$<TARGET_FILE:septet_smoke_check>
-            -DSCRIPT=${script} -DWORK=${work}/smoke "-DEXPECT_TEXT=${ARGN}"
-            -P "${sdl_tests_dir}/run_smoke.cmake")
+            -DSCRIPT=${script} -DWORK=${work}/smoke "-DEXPECT_TEXT=${P_TEXTS}" "-DEXPECT_NAMES=${P_NAMES}"
+            -DPLAN_MOVE=${P_PLAN_MOVE} -P "${sdl_tests_dir}/run_smoke.cmake")
   add_test(NAME ${prefix}.bad_script
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DWORK=${work}/bad_script
             -P "${sdl_tests_dir}/run_bad_script.cmake")
@@ -33,7 +35,10 @@ function(septet_program_tests prefix program script)
 endfunction()
 
 # Tapping the demo's button and pressing a key must show in the dump.
-septet_program_tests(sdl_demo septet_backend_demo "${sdl_tests_dir}/demo_smoke.script" "Taps: 1" "Key: left")
+septet_program_tests(sdl_demo septet_backend_demo "${sdl_tests_dir}/demo_smoke.script" TEXTS "Taps: 1" "Key: left")
+# The real program: a brick of the classic board is tapped and sent to an empty cell; the dump must list
+# the board's 81 cells and the booster bar, and show the brick on the cell it was sent to.
 if(SEPTET_CONTENT_READY)
-  septet_program_tests(sdl_septet septet "${sdl_tests_dir}/septet_smoke.script")
+  septet_program_tests(sdl_septet septet "(written from the first dump)"
+                       NAMES "Cell_:81" "Booster_:1" PLAN_MOVE)
 endif()
