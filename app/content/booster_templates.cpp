@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/content/view_building.h"
 #include "app/content/layout.h"
 #include "economy/monetize_button.h"
 #include "economy/price_label.h"
@@ -41,19 +42,6 @@ View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2
     v->anchorMin = v->anchorMax = {0.5f, 1};
     v->anchoredPosition = {0, -centreFromTop};
     return v;
-}
-
-Image* AddImage(View& v, const std::string& sprite, bool raycast) {
-    auto* image = v.Add<Image>();
-    image->sprite = sprite;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-void Theme(View& v, ColorType type, int index = 0) {
-    auto* c = v.Add<SetThemeColor>();
-    c->colorType = type;
-    c->index = index;
 }
 
 Text* AddText(View& v, float size, bool bold = true) {

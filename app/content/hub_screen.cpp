@@ -1,13 +1,13 @@
 #include "app/content/hub_screen.h"
 
-#include "app/content/back_key.h"
-
 #include <string>
 
+#include "app/content/back_key.h"
 #include "app/content/board_templates.h"
 #include "app/content/clips.h"
 #include "app/content/content.h"
 #include "app/content/layout.h"
+#include "app/content/view_building.h"
 #include "economy/ads_controller.h"
 #include "economy/counters.h"
 #include "economy/monetize_button.h"
@@ -47,19 +47,6 @@ View* Place(View& parent, const std::string& name, float centreX, float centreFr
 // A band across the whole width, given by its top and bottom distances from the top.
 View* Band(View& parent, const std::string& name, float top, float bottom) {
     return Place(parent, name, kCanvasWidth / 2, (top + bottom) / 2, {kCanvasWidth, bottom - top});
-}
-
-Image* AddImage(View& v, const std::string& sprite, bool raycast) {
-    auto* image = v.Add<Image>();
-    image->sprite = sprite;
-    image->raycastTarget = raycast;
-    return image;
-}
-
-void Theme(View& v, ColorType type, int index = 0) {
-    auto* c = v.Add<SetThemeColor>();
-    c->colorType = type;
-    c->index = index;
 }
 
 Text* AddText(View& v, float size, TextAlign alignment = TextAlign::Center) {

@@ -50,8 +50,6 @@ var SeptetBridge = (function () {
 
   // ---- fonts ----
 
-  var metrics = {};
-
   function loadFonts() {
     var sources = Module['septetFonts'] || [];
     if (typeof FontFace === 'undefined' || !document.fonts || sources.length === 0) {
@@ -73,44 +71,43 @@ var SeptetBridge = (function () {
 
   function markFontsReady() {
     // Measurements taken with a fallback face are wrong once the real one is in.
-    metrics = {};
+    measures.clear();
     bridge.fontsReady = true;
     call('septet_redraw');
   }
 
-  function fontString(face, size) {
-    return (face === FACE_SANS_BOLD ? 'bold ' : '') + size + 'px ' + FAMILIES[face] + FALLBACK;
+  // Text is measured and drawn at one size per face and scaled by the transform: the canvas parses a
+  // font only when the face changes, and a measurement serves every size of the same text.
+  var BASE_SIZE = 100;
+  var MAX_MEASURES = 4096;
+  var measures = new Map();
+  var currentFace = -1;
+
+  function fontString(face) {
+    return (face === FACE_SANS_BOLD ? 'bold ' : '') + BASE_SIZE + 'px ' + FAMILIES[face] + FALLBACK;
   }
 
-  // Cap height and line height per face, as fractions of the font size.
-  function faceMetrics(face) {
-    var m = metrics['face' + face];
+  function useFace(face) {
+    if (currentFace === face) return;
+    ctx.font = fontString(face);
+    currentFace = face;
+  }
+
+  // Advance and ink box at the base size: left, right, top (above the baseline), bottom (negative below
+  // it), and the font's line height.
+  function measure(face, text) {
+    var key = face + '|' + text;
+    var m = measures.get(key);
     if (m) return m;
-    var font = ctx.font;
-    ctx.font = fontString(face, 100);
-    var h = ctx.measureText('H');
-    ctx.font = font;
-    var line = h.fontBoundingBoxAscent !== undefined ? (h.fontBoundingBoxAscent + h.fontBoundingBoxDescent) / 100
-                                                     : 1.164;
-    m = { cap: h.actualBoundingBoxAscent / 100, line: line };
-    metrics['face' + face] = m;
+    useFace(face);
+    var t = ctx.measureText(text);
+    m = { width: t.width, left: -t.actualBoundingBoxLeft, right: t.actualBoundingBoxRight,
+          top: t.actualBoundingBoxAscent, bottom: -t.actualBoundingBoxDescent,
+          line: t.fontBoundingBoxAscent !== undefined ? t.fontBoundingBoxAscent + t.fontBoundingBoxDescent
+                                                      : 1.164 * BASE_SIZE };
+    if (measures.size >= MAX_MEASURES) measures.clear();
+    measures.set(key, m);
     return m;
-  }
-
-  // The ink box of an icon glyph at 64 px: left, right, top (above the baseline), bottom (below is
-  // negative), and its advance.
-  function iconBox(text) {
-    var key = 'icon' + text;
-    var box = metrics[key];
-    if (box) return box;
-    var font = ctx.font;
-    ctx.font = fontString(FACE_ICONS, 64);
-    var m = ctx.measureText(text);
-    ctx.font = font;
-    box = { left: -m.actualBoundingBoxLeft, right: m.actualBoundingBoxRight, top: m.actualBoundingBoxAscent,
-            bottom: -m.actualBoundingBoxDescent, width: m.width };
-    metrics[key] = box;
-    return box;
   }
 
   // ---- drawing ----
@@ -209,64 +206,55 @@ var SeptetBridge = (function () {
     }
   }
 
-  // Local space has y up; glyphs are drawn in a y-down space anchored on their baseline.
-  function fillGlyphs(text, x, baseline) {
-    ctx.save();
-    ctx.translate(x, baseline);
-    ctx.scale(1, -1);
+  // Local space has y up; glyphs are drawn at the base size in a y-down space anchored on their
+  // baseline and scaled to the item's size.
+  function fillGlyphs(f, i, text, x, baseline, scale) {
+    ctx.setTransform(f[i + 1], f[i + 2], f[i + 3], f[i + 4], f[i + 5], f[i + 6]);
+    ctx.transform(scale, 0, 0, -scale, x, baseline);
     ctx.fillText(text, 0, 0);
-    ctx.restore();
   }
 
   function drawIcon(f, i) {
     var x = f[i + 7], y = f[i + 8], w = f[i + 9], h = f[i + 10];
     var text = String.fromCodePoint(f[i + 22]);
-    var box = iconBox(text);
+    var box = measure(FACE_ICONS, text);
     var boxW = box.right - box.left, boxH = box.top - box.bottom;
     if (!(boxW > 0) || !(boxH > 0)) return;
     // As large as fits the rectangle, its ink box centred.
     var k = Math.min(w / boxW, h / boxH);
     var cx = x + w / 2, cy = y + h / 2;
-    ctx.font = fontString(FACE_ICONS, 64 * k);
-    ctx.textAlign = 'left';
-    ctx.textBaseline = 'alphabetic';
+    useFace(FACE_ICONS);
     ctx.fillStyle = css(f[i + 11], f[i + 12], f[i + 13], f[i + 14]);
-    fillGlyphs(text, cx - (box.left + box.right) / 2 * k, cy - (box.top + box.bottom) / 2 * k);
+    fillGlyphs(f, i, text, cx - (box.left + box.right) / 2 * k, cy - (box.top + box.bottom) / 2 * k, k);
   }
 
   function drawText(f, i, text) {
     var x = f[i + 7], y = f[i + 8], w = f[i + 9], h = f[i + 10];
-    var size = f[i + 18], align = f[i + 19], face = f[i + 20], fit = f[i + 21] !== 0;
+    var align = f[i + 19], face = f[i + 20], fit = f[i + 21] !== 0;
+    var k = f[i + 18] / BASE_SIZE;
     var lines = text.split('\n');
-    ctx.textAlign = 'left';
-    ctx.textBaseline = 'alphabetic';
-    ctx.font = fontString(face, size);
-    var widths = lines.map(function (line) { return ctx.measureText(line).width; });
+    var widths = lines.map(function (line) { return measure(face, line).width; });
     var widest = Math.max.apply(null, widths);
-    if (fit && w > 0 && widest > w) {
-      // Canvas text widths grow in proportion to the size.
-      var k = w / widest;
-      size *= k;
-      widths = widths.map(function (v) { return v * k; });
-      ctx.font = fontString(face, size);
-    }
-    var fm = faceMetrics(face);
-    var lineSkip = fm.line * size;
+    // Canvas text widths grow in proportion to the size.
+    if (fit && w > 0 && widest * k > w) k = w / widest;
     // Words and digits are centred on the capital height, which keeps numbers optically centred; icon
     // glyphs on their ink box.
-    var top = fm.cap * size, bottom = 0;
+    var top = measure(face, 'H').top, bottom = 0;
     if (face === FACE_ICONS) {
-      var m = ctx.measureText(text.replace(/\n/g, ''));
-      top = m.actualBoundingBoxAscent;
-      bottom = -m.actualBoundingBoxDescent;
+      var ink = measure(face, lines.join(''));
+      top = ink.top;
+      bottom = ink.bottom;
     }
-    var block = top - bottom + lineSkip * (lines.length - 1);
-    var baseline = y + h / 2 + block / 2 - top;
+    var lineSkip = measure(face, 'H').line * k;
+    var block = (top - bottom) * k + lineSkip * (lines.length - 1);
+    var baseline = y + h / 2 + block / 2 - top * k;
+    useFace(face);
     ctx.fillStyle = css(f[i + 11], f[i + 12], f[i + 13], f[i + 14]);
     for (var n = 0; n < lines.length; ++n) {
       if (lines[n].length > 0) {
-        var left = align === 0 ? x : align === 2 ? x + w - widths[n] : x + w / 2 - widths[n] / 2;
-        fillGlyphs(lines[n], left, baseline);
+        var width = widths[n] * k;
+        var left = align === 0 ? x : align === 2 ? x + w - width : x + w / 2 - width / 2;
+        fillGlyphs(f, i, lines[n], left, baseline, k);
       }
       baseline -= lineSkip;
     }
@@ -277,6 +265,10 @@ var SeptetBridge = (function () {
     var f = HEAPF32.subarray(records >> 2, (records >> 2) + count * STRIDE);
     var bytes = HEAPU8.subarray(textPtr, textPtr + textLength);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    // Resizing the canvas resets its state, the font included.
+    currentFace = -1;
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'alphabetic';
     var clear = css(clearR, clearG, clearB, 1);
     ctx.fillStyle = clear;
     ctx.fillRect(0, 0, canvas.width, canvas.height);
