@@ -84,93 +84,33 @@ Field<int> WalledBoard() {
 const Coords kFrom{0, 0};
 const Coords kTo{kSize - 1, kSize - 1};
 
-void ReportCells(benchmark::State& state, size_t cells) { state.counters["cells"] = static_cast<double>(cells); }
-
-void BM_GetPathEmpty(benchmark::State& state) {
-    const Field<int> field = EmptyBoard();
+// One search, timed on one board; the cells it returns are reported beside the time.
+template <class Search>
+void RunSearch(benchmark::State& state, Field<int> (*makeBoard)(), Search search) {
+    const Field<int> field = makeBoard();
     size_t cells = 0;
     for (auto _ : state) {
-        auto path = WaveAlgorithm::GetPath(field, kFrom, kTo, Adjacent(), IsOpen);
-        cells = path.size();
-        benchmark::DoNotOptimize(path.data());
+        std::vector<Coords> result = search(field);
+        cells = result.size();
+        benchmark::DoNotOptimize(result.data());
     }
-    ReportCells(state, cells);
+    state.counters["cells"] = static_cast<double>(cells);
 }
 
-void BM_GetPathWalls(benchmark::State& state) {
-    const Field<int> field = WalledBoard();
-    size_t cells = 0;
-    for (auto _ : state) {
-        auto path = WaveAlgorithm::GetPath(field, kFrom, kTo, Adjacent(), IsOpen);
-        cells = path.size();
-        benchmark::DoNotOptimize(path.data());
-    }
-    ReportCells(state, cells);
-}
-
-void BM_GetAreaEmpty(benchmark::State& state) {
-    const Field<int> field = EmptyBoard();
-    size_t cells = 0;
-    for (auto _ : state) {
-        auto area = WaveAlgorithm::GetArea(field, kFrom, Adjacent(), IsOpen);
-        cells = area.size();
-        benchmark::DoNotOptimize(area.data());
-    }
-    ReportCells(state, cells);
-}
-
-void BM_GetAreaWalls(benchmark::State& state) {
-    const Field<int> field = WalledBoard();
-    size_t cells = 0;
-    for (auto _ : state) {
-        auto area = WaveAlgorithm::GetArea(field, kFrom, Adjacent(), IsOpen);
-        cells = area.size();
-        benchmark::DoNotOptimize(area.data());
-    }
-    ReportCells(state, cells);
-}
-
-void BM_GetPathEmptyScan(benchmark::State& state) {
-    const Field<int> field = EmptyBoard();
-    for (auto _ : state) {
-        auto path = ScanPath(field, kFrom, kTo);
-        benchmark::DoNotOptimize(path.data());
-    }
-}
-
-void BM_GetPathWallsScan(benchmark::State& state) {
-    const Field<int> field = WalledBoard();
-    for (auto _ : state) {
-        auto path = ScanPath(field, kFrom, kTo);
-        benchmark::DoNotOptimize(path.data());
-    }
-}
-
-void BM_GetAreaEmptyScan(benchmark::State& state) {
-    const Field<int> field = EmptyBoard();
-    for (auto _ : state) {
-        auto area = ScanArea(field, kFrom);
-        benchmark::DoNotOptimize(area.data());
-    }
-}
-
-void BM_GetAreaWallsScan(benchmark::State& state) {
-    const Field<int> field = WalledBoard();
-    for (auto _ : state) {
-        auto area = ScanArea(field, kFrom);
-        benchmark::DoNotOptimize(area.data());
-    }
-}
+std::vector<Coords> Path(const Field<int>& f) { return WaveAlgorithm::GetPath(f, kFrom, kTo, Adjacent(), IsOpen); }
+std::vector<Coords> Area(const Field<int>& f) { return WaveAlgorithm::GetArea(f, kFrom, Adjacent(), IsOpen); }
+std::vector<Coords> PathScan(const Field<int>& f) { return ScanPath(f, kFrom, kTo); }
+std::vector<Coords> AreaScan(const Field<int>& f) { return ScanArea(f, kFrom); }
 
 }  // namespace
 
-BENCHMARK(BM_GetPathEmpty);
-BENCHMARK(BM_GetPathWalls);
-BENCHMARK(BM_GetAreaEmpty);
-BENCHMARK(BM_GetAreaWalls);
-BENCHMARK(BM_GetPathEmptyScan);
-BENCHMARK(BM_GetPathWallsScan);
-BENCHMARK(BM_GetAreaEmptyScan);
-BENCHMARK(BM_GetAreaWallsScan);
+BENCHMARK_CAPTURE(RunSearch, GetPathEmpty, EmptyBoard, Path);
+BENCHMARK_CAPTURE(RunSearch, GetPathWalls, WalledBoard, Path);
+BENCHMARK_CAPTURE(RunSearch, GetAreaEmpty, EmptyBoard, Area);
+BENCHMARK_CAPTURE(RunSearch, GetAreaWalls, WalledBoard, Area);
+BENCHMARK_CAPTURE(RunSearch, GetPathEmptyScan, EmptyBoard, PathScan);
+BENCHMARK_CAPTURE(RunSearch, GetPathWallsScan, WalledBoard, PathScan);
+BENCHMARK_CAPTURE(RunSearch, GetAreaEmptyScan, EmptyBoard, AreaScan);
+BENCHMARK_CAPTURE(RunSearch, GetAreaWallsScan, WalledBoard, AreaScan);
 
 BENCHMARK_MAIN();

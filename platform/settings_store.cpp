@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include <utility>
+
 #include "platform/log.h"
 
 namespace septet {
@@ -23,22 +25,16 @@ int MemorySettingsStore::GetInt(const std::string& key, int defaultValue) const 
     return number ? *number : defaultValue;
 }
 
-bool MemorySettingsStore::SetString(const std::string& key, const std::string& value) {
-    if (failWrites) {
-        Log::Error("settings: cannot write key \"" + key + "\": writes are failing");
-        return false;
-    }
-    values_[key] = value;
-    ++writeCount;
-    return true;
-}
+bool MemorySettingsStore::SetString(const std::string& key, const std::string& value) { return Put(key, value); }
 
-bool MemorySettingsStore::SetInt(const std::string& key, int value) {
+bool MemorySettingsStore::SetInt(const std::string& key, int value) { return Put(key, value); }
+
+bool MemorySettingsStore::Put(const std::string& key, Value value) {
     if (failWrites) {
         Log::Error("settings: cannot write key \"" + key + "\": writes are failing");
         return false;
     }
-    values_[key] = value;
+    values_[key] = std::move(value);
     ++writeCount;
     return true;
 }

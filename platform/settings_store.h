@@ -37,7 +37,10 @@ public:
     bool failWrites = false;
 
 private:
-    std::map<std::string, std::variant<std::string, int>> values_;
+    using Value = std::variant<std::string, int>;
+    bool Put(const std::string& key, Value value);
+
+    std::map<std::string, Value> values_;
 };
 
 // One table, every write its own transaction, WAL journal. The file is created with mode 0600.

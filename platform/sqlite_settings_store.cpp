@@ -63,6 +63,23 @@ bool Execute(sqlite3* db, const char* sql) {
     return rc == SQLITE_DONE;
 }
 
+// Looks the key up and hands its row to onRow. False when there is no row; a failed read is logged.
+template <class OnRow>
+bool SelectRow(sqlite3* db, const std::string& key, OnRow onRow) {
+    Statement stmt(db, kSelectSql);
+    if (!stmt.ok() || !stmt.BindText(1, key)) {
+        LogKeyError(db, "read", key);
+        return false;
+    }
+    int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) {
+        onRow(stmt.get());
+        return true;
+    }
+    if (rc != SQLITE_DONE) LogKeyError(db, "read", key);
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path) {
@@ -127,50 +144,29 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
 SqliteSettingsStore::~SqliteSettingsStore() { sqlite3_close_v2(db_); }
 
 bool SqliteSettingsStore::HasKey(const std::string& key) const {
-    Statement stmt(db_, kSelectSql);
-    if (!stmt.ok() || !stmt.BindText(1, key)) {
-        LogKeyError(db_, "read", key);
-        return false;
-    }
-    int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) LogKeyError(db_, "read", key);
-    return false;
+    return SelectRow(db_, key, [](sqlite3_stmt*) {});
 }
 
 std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    Statement stmt(db_, kSelectSql);
-    if (!stmt.ok() || !stmt.BindText(1, key)) {
-        LogKeyError(db_, "read", key);
-        return defaultValue;
-    }
-    int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) return defaultValue;
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
-        int size = sqlite3_column_bytes(stmt.get(), 0);
-        return text ? std::string(text, size_t(size)) : std::string();
-    }
-    if (rc != SQLITE_DONE) LogKeyError(db_, "read", key);
-    return defaultValue;
+    std::string value = defaultValue;
+    SelectRow(db_, key, [&](sqlite3_stmt* row) {
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return;
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        int size = sqlite3_column_bytes(row, 0);
+        value = text ? std::string(text, size_t(size)) : std::string();
+    });
+    return value;
 }
 
 int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) const {
-    Statement stmt(db_, kSelectSql);
-    if (!stmt.ok() || !stmt.BindText(1, key)) {
-        LogKeyError(db_, "read", key);
-        return defaultValue;
-    }
-    int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER) return defaultValue;
-        sqlite3_int64 number = sqlite3_column_int64(stmt.get(), 0);
+    int value = defaultValue;
+    SelectRow(db_, key, [&](sqlite3_stmt* row) {
+        if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) return;
+        sqlite3_int64 number = sqlite3_column_int64(row, 0);
         // Only this store writes the file, so a number outside int was put there by something else.
-        if (number < INT_MIN || number > INT_MAX) return defaultValue;
-        return int(number);
-    }
-    if (rc != SQLITE_DONE) LogKeyError(db_, "read", key);
-    return defaultValue;
+        if (number >= INT_MIN && number <= INT_MAX) value = int(number);
+    });
+    return value;
 }
 
 bool SqliteSettingsStore::SetString(const std::string& key, const std::string& value) {

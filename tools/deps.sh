@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (as root), or prints the one line to run.
+#
+#   tools/deps.sh [PACKAGE...]
+#
+# With no packages named, those of the native build and its tests.
 set -euo pipefail
 
-PACKAGES=(
+PACKAGES=("$@")
+[ ${#PACKAGES[@]} -gt 0 ] || PACKAGES=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

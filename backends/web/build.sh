@@ -26,21 +26,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-packages=(emscripten cmake nlohmann-json3-dev fonts-dejavu-core fonts-font-awesome fonttools woff2 librsvg2-bin)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "== installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-  else
-    echo "build.sh: missing packages; run: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
+"$root/tools/deps.sh" emscripten cmake nlohmann-json3-dev fonts-dejavu-core fonts-font-awesome fonttools woff2 \
+  librsvg2-bin
 
 # Debian's emscripten finds its optimizer's modules only with this.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

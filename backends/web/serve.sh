@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
 done
 
 "$here/build.sh" ${build_args[@]+"${build_args[@]}"}
-command -v python3 > /dev/null || { echo "serve.sh: python3 is needed: sudo apt-get install python3" >&2; exit 1; }
+"$root/tools/deps.sh" python3
 echo "== serving $site on http://127.0.0.1:$port/"
 cd "$site"
 exec python3 -m http.server "$port" --bind 127.0.0.1

@@ -20,22 +20,12 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-missing=()
-command -v chromium > /dev/null || missing+=(chromium)
-command -v python3 > /dev/null || missing+=(python3)
-command -v node > /dev/null || missing+=(nodejs)
-command -v npm > /dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    echo "== installing ${missing[*]}"
-    apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-  else
-    echo "run.sh: missing packages; run: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-fi
-
+# Node.js and npm may come from outside Debian (npm is then no package of its own): only what is
+# missing is asked for.
+packages=(chromium python3)
+command -v node > /dev/null || packages+=(nodejs)
+command -v npm > /dev/null || packages+=(npm)
+"$root/tools/deps.sh" "${packages[@]}"
 "$root/backends/web/build.sh" --site "$site" --build-dir "$build_dir"
 
 cd "$here"
