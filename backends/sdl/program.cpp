@@ -192,11 +192,12 @@ bool Program::Screenshot(const std::string& file, std::string& error) {
 int Program::RunHeadless() {
     long long frames = 0;
     while (true) {
-        if (player_) {
+        // The script starts once the first frame has laid the screen out and started its boards.
+        if (player_ && frames >= 1) {
             player_->BeforeFrame(*world_, kHeadlessStep);
             if (player_->failed()) return Fail(player_->error());
             if (player_->quitRequested()) break;
-            if (!options_.frames && player_->finished() && !player_->fedInput() && frames >= 1) break;
+            if (!options_.frames && player_->finished() && !player_->fedInput()) break;
         } else if (!options_.frames && frames >= 1) {
             break;
         }
@@ -340,7 +341,7 @@ int Program::RunWindow() {
         // After an idle sleep nothing was moving, so the whole pause may pass at once.
         dt = std::min(dt, waitedIdle ? kIdleWaitMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds);
 
-        if (player_ && !player_->finished()) {
+        if (player_ && frames >= 1 && !player_->finished()) {
             player_->BeforeFrame(*world_, dt);
             if (player_->failed()) return Fail(player_->error());
             if (player_->quitRequested()) break;
