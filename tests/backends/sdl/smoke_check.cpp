@@ -99,10 +99,10 @@ std::vector<Box> BoardBricks(const nlohmann::json& dump) {
     return out;
 }
 
-void CheckNames(const nlohmann::json& dump, const std::string& spec) {
-    size_t colon = spec.rfind(':');
-    std::string prefix = spec.substr(0, colon);
-    int wanted = std::atoi(spec.substr(colon + 1).c_str());
+void CheckNames(const nlohmann::json& dump, const std::string& prefixAndCount) {
+    size_t colon = prefixAndCount.rfind(':');
+    std::string prefix = prefixAndCount.substr(0, colon);
+    int wanted = std::atoi(prefixAndCount.substr(colon + 1).c_str());
     int found = 0;
     for (auto& v : dump["views"])
         if (v["name"].get<std::string>().rfind(prefix, 0) == 0) ++found;
