@@ -1,8 +1,10 @@
 # Writes the service worker from its template: the list of the site's files to keep offline, and a
 # cache name made from their digest, so that every change to the site replaces the cache.
-#   -DSITE=<site folder> -DTEMPLATE=<sw.js template> -DOUT=<sw.js to write>
-file(GLOB_RECURSE files RELATIVE "${SITE}" "${SITE}/*")
-list(REMOVE_ITEM files "sw.js")
+#   -DSITE=<site folder> -DFILES=<the site's files, relative to it, separated by |>
+#   -DTEMPLATE=<sw.js template> -DOUT=<sw.js to write>
+# The files are named by the build rather than found in the folder, so a file an older build left
+# there is never cached.
+string(REPLACE "|" ";" files "${FILES}")
 list(SORT files)
 set(digest_input "")
 set(entries "'./'")
