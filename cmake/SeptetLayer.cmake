@@ -1,20 +1,28 @@
-# septet_layer(<target> DIRS <folders...> DEPS <targets...>)
-# Builds every .cpp under the folders into one static library. A layer with no sources yet becomes an
-# interface library, so the layers above it can already name it.
+# septet_layer(<target> DIRS <folders...> [DEPS <targets...>] [EXCLUDE <files...>])
+# Builds every .cpp under the folders (relative to SEPTET_ROOT, the source tree's root) into one static
+# library, leaving out the EXCLUDE files. A layer with no sources yet becomes an interface library, so
+# the layers above it can already name it.
+if(NOT DEFINED SEPTET_ROOT)
+  set(SEPTET_ROOT "${PROJECT_SOURCE_DIR}")
+endif()
+
 function(septet_layer target)
-  cmake_parse_arguments(L "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(L "" "" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS L_DIRS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${SEPTET_ROOT}/${dir}/*.cpp")
     list(APPEND sources ${found})
+  endforeach()
+  foreach(name IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM sources "${SEPTET_ROOT}/${name}")
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} PUBLIC "${SEPTET_ROOT}")
     target_link_libraries(${target} PUBLIC ${L_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} INTERFACE "${SEPTET_ROOT}")
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
 endfunction()
