@@ -44,14 +44,6 @@ View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2
     return v;
 }
 
-Text* AddText(View& v, float size, bool bold = true) {
-    auto* text = v.Add<Text>();
-    text->fontSize = size;
-    text->bold = bold;
-    Theme(v, ColorType::Text);
-    return text;
-}
-
 // A card of the panel width: a soft shadow, then the surface in the theme's background colour. The
 // card's content goes on the returned view after both, so it draws over them.
 View* Card(View& parent, float height) {
@@ -211,7 +203,7 @@ View* BuildBoostersPanel(View& parent) {
     icon->color = Color::White();
 
     Text* title = AddText(*FromCardTop(*card, "Title", 340, {kContentWidth, 80}), 64);
-    Text* description = AddText(*FromCardTop(*card, "Description", 430, {kContentWidth, 70}), 40, false);
+    Text* description = AddText(*FromCardTop(*card, "Description", 430, {kContentWidth, 70}), 40, TextAlign::Center, false);
 
     View* countView = FromCardTop(*card, "Count", 520, {kContentWidth, 70});
     auto* count = countView->Add<Text>();

@@ -49,14 +49,6 @@ View* Band(View& parent, const std::string& name, float top, float bottom) {
     return Place(parent, name, kCanvasWidth / 2, (top + bottom) / 2, {kCanvasWidth, bottom - top});
 }
 
-Text* AddText(View& v, float size, TextAlign alignment = TextAlign::Center) {
-    auto* text = v.Add<Text>();
-    text->fontSize = size;
-    text->alignment = alignment;
-    Theme(v, ColorType::Text);
-    return text;
-}
-
 // A round icon button of the touch-target size: a disc in the board's colour with a glyph in the text
 // colour. Returns the glyph's image.
 Image* RoundButton(View& v, uint32_t glyph) {

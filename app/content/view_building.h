@@ -23,4 +23,14 @@ inline void Theme(View& v, SetThemeColor::ColorType type, int index = 0) {
     c->index = index;
 }
 
+// Text of the given size in the theme's text colour.
+inline Text* AddText(View& v, float size, TextAlign alignment = TextAlign::Center, bool bold = true) {
+    auto* text = v.Add<Text>();
+    text->fontSize = size;
+    text->alignment = alignment;
+    text->bold = bold;
+    Theme(v, SetThemeColor::ColorType::Text);
+    return text;
+}
+
 }  // namespace septet::content

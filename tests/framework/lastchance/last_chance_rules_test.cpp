@@ -6,19 +6,12 @@
 
 #include "framework/lastchance/last_chance_rules.h"
 #include "tests/framework/boosters/booster_test_board.h"
+#include "tests/framework/lastchance/last_chance_rule.h"
 
 namespace septet {
 namespace {
 
 using boostertest::CountingBoardFixture;
-
-LastChance Rule(LastChanceType type, int maxNumber = 4, int linesCount = 1) {
-    LastChance rule;
-    rule.lastChanceType = type;
-    rule.maxNumber = maxNumber;
-    rule.linesCount = linesCount;
-    return rule;
-}
 
 TEST(LastChanceRules, EveryRuleClearsItsCellsAndResumesPlayExactlyOnce) {
     struct Case {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tests/games/boosters/booster_hub_driver.h"
+#include "tests/framework/lastchance/last_chance_rule.h"
 
 namespace septet {
 namespace {
@@ -11,14 +12,6 @@ using testing::BarEntry;
 using testing::ClassicBoostersTest;
 
 using Cells = std::set<std::pair<int, int>>;
-
-LastChance Rule(LastChanceType type, int maxNumber = 4, int linesCount = 1) {
-    LastChance rule;
-    rule.lastChanceType = type;
-    rule.maxNumber = maxNumber;
-    rule.linesCount = linesCount;
-    return rule;
-}
 
 class ClassicLastChanceTest : public ClassicBoostersTest {
 protected:
