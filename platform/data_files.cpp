@@ -31,6 +31,15 @@ bool DataFileExists(const std::string& relative) {
     return stat(DataPath(relative).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsPlainName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string ReadDataFile(const std::string& relative) {
     std::string path = DataPath(relative);
     std::ifstream in(path, std::ios::binary);

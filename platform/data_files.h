@@ -16,6 +16,9 @@ const std::string& DataRoot();
 // DataRoot() + "/" + relative.
 std::string DataPath(const std::string& relative);
 bool DataFileExists(const std::string& relative);
+// True for a name that may become part of a data file's path: ASCII letters, digits, '_' and '-', and
+// not empty. Anything else could climb out of its folder.
+bool IsPlainName(const std::string& name);
 // The file's text; throws std::invalid_argument("<path>: cannot be read") when it is missing.
 std::string ReadDataFile(const std::string& relative);
 

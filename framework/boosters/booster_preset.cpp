@@ -1,6 +1,5 @@
 #include "framework/boosters/booster_preset.h"
 
-#include <cctype>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -10,22 +9,11 @@
 
 namespace septet {
 
-namespace {
-
-bool IsFileName(const std::string& name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
-    return true;
-}
-
-}  // namespace
-
 std::string BoosterPreset::DataFile(const std::string& name) { return "Boosters/" + name + ".json"; }
 
 BoosterPreset BoosterPreset::Load(const std::string& name) {
     // The name becomes part of a path, so it is checked before anything is opened.
-    if (!IsFileName(name))
+    if (!IsPlainName(name))
         throw std::invalid_argument("Booster preset name \"" + name +
                                     "\" may hold only letters, digits, '_' and '-'");
     const std::string relative = DataFile(name);

@@ -1,6 +1,5 @@
 #include "framework/hub/game_preset.h"
 
-#include <cctype>
 #include <set>
 #include <stdexcept>
 
@@ -10,17 +9,6 @@
 #include "presentation/themes/theme_preset.h"
 
 namespace septet {
-
-namespace {
-
-bool IsIdentifier(const std::string& name) {
-    if (name.empty()) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
-    return true;
-}
-
-}  // namespace
 
 int GamePresetsList::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < presets.size(); ++i)
@@ -38,7 +26,7 @@ GamePresetsList GamePresetsList::Load(const std::string& relative) {
     for (size_t i = 0; i < list.presets.size(); ++i) {
         GamePreset& preset = list.presets[i];
         const std::string where = "preset " + std::to_string(i) + " (\"" + preset.name + "\")";
-        if (!IsIdentifier(preset.name)) fail(where + ": the name may hold only letters, digits, '_' and '-'");
+        if (!IsPlainName(preset.name)) fail(where + ": the name may hold only letters, digits, '_' and '-'");
         if (!names.insert(preset.name).second) fail(where + ": the name is used twice");
         if (preset.board.boardTemplate.empty()) fail(where + ": board.boardTemplate is missing");
         if (world && !world->HasTemplate(preset.board.boardTemplate))
@@ -50,7 +38,7 @@ GamePresetsList GamePresetsList::Load(const std::string& relative) {
 
         std::set<std::string> boosters;
         for (BoosterConfig& config : preset.boosterConfigList.list) {
-            if (!IsIdentifier(config.booster))
+            if (!IsPlainName(config.booster))
                 fail(where + ": booster name \"" + config.booster + "\" may hold only letters, digits, '_' and '-'");
             if (config.startCount < 0) fail(where + ": booster \"" + config.booster + "\" has a negative startCount");
             if (!boosters.insert(config.booster).second)

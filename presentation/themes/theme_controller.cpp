@@ -3,23 +3,12 @@
 #include <stdexcept>
 
 #include "framework/state/user_progress.h"
-#include "platform/world.h"
 #include "platform/data_files.h"
+#include "platform/world.h"
 
 namespace septet {
 
 namespace {
-
-// The game id comes from the stored progress record and becomes part of a file path, so only names a
-// preset could have pass: letters, digits, '_' and '-'. Anything else could climb out of Themes/.
-bool IsPlainName(const std::string& id) {
-    if (id.empty()) return false;
-    for (char c : id) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
 
 // In force while no game has been chosen yet (nothing to load a collection for): plain light colours,
 // so a view that asks that early still paints legibly.
@@ -78,6 +67,7 @@ void ThemeController::LoadThemeCollection() {
         return;
     }
     std::string relative = ThemesCollectionPath(gameId);
+    // The game id comes from the stored progress record and becomes part of the path.
     if (!IsPlainName(gameId))
         throw std::invalid_argument(relative + ": the game id \"" + gameId + "\" is not a plain name");
     // Read completely before anything changes, so a broken file leaves the previous look in force.
