@@ -9,16 +9,14 @@ namespace septet {
 void CoinsCounter::Awake() {
     text_ = view().Get<Text>();
     Show();
-    progressUpdate_ = UserProgress::Current().ProgressUpdate.Subscribe([this] { Show(); });
+    Listen(UserProgress::Current().ProgressUpdate, [this] { Show(); });
 }
-
-void CoinsCounter::OnDestroy() { UserProgress::Current().ProgressUpdate.Unsubscribe(progressUpdate_); }
 
 void CoinsCounter::Show() {
     if (text_) text_->text = std::to_string(UserProgress::Current().Coins());
 }
 
-GameState* ScoreCounter::CurrentGameState() const { return stateAlive_.expired() ? nullptr : currentGameState_; }
+GameState* ScoreCounter::CurrentGameState() const { return stateUpdate_.Connected() ? currentGameState_ : nullptr; }
 
 int ScoreCounter::Value() const {
     GameState* state = CurrentGameState();
@@ -33,19 +31,14 @@ int TopScoreCounter::Value() const {
 void ScoreCounter::Awake() {
     text_ = view().Get<Text>();
     Rebind();
-    progressUpdate_ = UserProgress::Current().ProgressUpdate.Subscribe([this] { Rebind(); });
+    Listen(UserProgress::Current().ProgressUpdate, [this] { Rebind(); });
 }
 
-void ScoreCounter::OnDestroy() {
-    UserProgress::Current().ProgressUpdate.Unsubscribe(progressUpdate_);
-    Unbind();
-}
+void ScoreCounter::OnDestroy() { Unbind(); }
 
 void ScoreCounter::Unbind() {
-    if (GameState* previous = CurrentGameState()) previous->StateUpdate.Unsubscribe(stateUpdate_);
+    stateUpdate_.Reset();
     currentGameState_ = nullptr;
-    stateUpdate_ = 0;
-    stateAlive_.reset();
 }
 
 void ScoreCounter::Rebind() {
@@ -53,13 +46,8 @@ void ScoreCounter::Rebind() {
     GameState* state = progress.GetGameState<GameState>(progress.CurrentGameId());
     Unbind();
     if (!state) return;
-    auto alive = std::make_shared<char>(0);
     currentGameState_ = state;
-    stateAlive_ = alive;
-    stateUpdate_ = state->StateUpdate.Subscribe([this, alive] {
-        (void)alive;
-        Show();
-    });
+    stateUpdate_ = state->StateUpdate.Listen([this] { Show(); });
     Show();
 }
 

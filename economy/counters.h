@@ -1,8 +1,6 @@
 // On-screen counters: the coin balance, and the score and best score of the game the hub shows.
 #pragma once
 
-#include <memory>
-
 #include "platform/object.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
@@ -15,12 +13,10 @@ class GameState;
 class CoinsCounter : public Behaviour {
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void Show();
     Ref<Text> text_;
-    int progressUpdate_ = 0;
 };
 
 // Shows a number of the current game's state in the Text of its own view. It rebinds to the current
@@ -44,12 +40,10 @@ private:
     void Show();
 
     Ref<Text> text_;
-    int progressUpdate_ = 0;
     GameState* currentGameState_ = nullptr;
-    int stateUpdate_ = 0;
-    // Held by the StateUpdate handler: it expires when the state's event drops the handler, that is when the
-    // state is destroyed, so a replaced state is never touched again.
-    std::weak_ptr<char> stateAlive_;
+    // Ends with the state's event, that is when the state is destroyed, so a replaced state is never
+    // touched again.
+    Subscription stateUpdate_;
 };
 
 class TopScoreCounter : public ScoreCounter {

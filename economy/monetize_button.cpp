@@ -12,18 +12,11 @@ int MonetizeButton::GetPurchaseProgress() const { return UserProgress::Current()
 
 void MonetizeButton::SetPurchaseProgress(int value) { UserProgress::Current().SetItemPurchaseProgress(item_, value); }
 
-void MonetizeButton::Subscribe(const Ref<Button>& button, int& id, void (MonetizeButton::*handler)()) {
-    if (button) id = button->onClick.Subscribe([this, handler] { (this->*handler)(); });
-}
-
-void MonetizeButton::Unsubscribe(const Ref<Button>& button, int id) {
-    if (button && id) button->onClick.Unsubscribe(id);
-}
-
 void MonetizeButton::Awake() {
-    Subscribe(buy, buyClick_, &MonetizeButton::OnBuyClick);
-    Subscribe(watchAds, watchAdsClick_, &MonetizeButton::OnWatchAdsClick);
-    Subscribe(getCoins, getCoinsClick_, &MonetizeButton::OnGetCoinsClick);
+    // The buttons may live outside this group's subtree and outlast it.
+    if (buy) Listen(buy->onClick, [this] { OnBuyClick(); });
+    if (watchAds) Listen(watchAds->onClick, [this] { OnWatchAdsClick(); });
+    if (getCoins) Listen(getCoins->onClick, [this] { OnGetCoinsClick(); });
     ads_ = &world().ads();
     ads_->AddListener(this);
 }
@@ -33,10 +26,6 @@ void MonetizeButton::OnEnable() { UpdateButtons(); }
 void MonetizeButton::OnDestroy() {
     if (ads_) ads_->RemoveListener(this);
     ads_ = nullptr;
-    // The buttons may live outside this group's subtree and outlast it.
-    Unsubscribe(buy, buyClick_);
-    Unsubscribe(watchAds, watchAdsClick_);
-    Unsubscribe(getCoins, getCoinsClick_);
 }
 
 void MonetizeButton::SetPrice(const std::string& item, const Price& price) {

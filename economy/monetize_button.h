@@ -68,15 +68,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Subscribe(const Ref<Button>& button, int& id, void (MonetizeButton::*handler)());
-    static void Unsubscribe(const Ref<Button>& button, int id);
-
     std::string item_;
     Price price_;
     AdsService* ads_ = nullptr;
-    int buyClick_ = 0;
-    int watchAdsClick_ = 0;
-    int getCoinsClick_ = 0;
 };
 
 // A group with the standard look: four pill buttons of 780 × 160 in one place ("Buy", "Watch video",

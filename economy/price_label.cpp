@@ -8,10 +8,8 @@
 namespace septet {
 
 void PriceLabel::Awake() {
-    progressUpdate_ = UserProgress::Current().ProgressUpdate.Subscribe([this] { UpdatePrice(); });
+    Listen(UserProgress::Current().ProgressUpdate, [this] { UpdatePrice(); });
 }
-
-void PriceLabel::OnDestroy() { UserProgress::Current().ProgressUpdate.Unsubscribe(progressUpdate_); }
 
 void PriceLabel::SetPrice(const std::string& item, const Price& price) {
     item_ = item;

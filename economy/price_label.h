@@ -26,12 +26,10 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     std::string item_;
     Price price_;
-    int progressUpdate_ = 0;
 };
 
 // A label with the standard look: a 72 px icon (a coin, or a video glyph) left of the price in 72 px

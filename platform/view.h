@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
@@ -64,6 +66,13 @@ public:
     virtual void OnEndDrag(const PointerEvent&) {}
 
 protected:
+    // Listens for as long as this behaviour lives: the listener is removed when the behaviour is
+    // destroyed, before its OnDestroy runs, or with the event if that goes first.
+    template <class... Args, class Handler>
+    void Listen(Event<Args...>& event, Handler&& handler) {
+        subscriptions_.push_back(event.Listen(std::forward<Handler>(handler)));
+    }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -75,6 +84,7 @@ private:
     friend class View;
     friend class World;
     View* view_ = nullptr;
+    std::vector<Subscription> subscriptions_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

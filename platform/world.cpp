@@ -104,6 +104,7 @@ void World::DestroyBehaviour(Behaviour* b) {
     RunDisable(b);
     b->destroyed_ = true;
     StopSequencesOf(b);
+    b->subscriptions_.clear();
     if (b->awoken_) b->OnDestroy();
     for (auto& slot : behaviours_)
         if (slot == b) slot = nullptr;

@@ -163,18 +163,10 @@ public:
 protected:
     void Awake() override {
         if (!panel) return;
-        panel_ = panel;
-        subscription_ = panel->Closed.Subscribe([this] {
+        Listen(panel->Closed, [this] {
             if (auto* hub = view().GetInParent<GameSelector>()) hub->MinimizeCurrentGame(false);
         });
     }
-    void OnDestroy() override {
-        if (BoostersPanel* p = panel_.get()) p->Closed.Unsubscribe(subscription_);
-    }
-
-private:
-    Ref<BoostersPanel> panel_;
-    int subscription_ = 0;
 };
 
 View* BuildBoostersPanel(View& parent) {

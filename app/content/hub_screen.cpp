@@ -79,18 +79,11 @@ public:
 protected:
     void Awake() override {
         if (!toggle) return;
-        subscription_ = toggle->onValueChanged.Subscribe([this](bool on) {
+        Listen(toggle->onValueChanged, [this](bool on) {
             UpdateColor(ThemeController::Instance().CurrentTheme());
             if (on && animator) animator->SetTrigger("On");
         });
     }
-    void OnDestroy() override {
-        if (toggle) toggle->onValueChanged.Unsubscribe(subscription_);
-        ThemedBehaviour::OnDestroy();
-    }
-
-private:
-    int subscription_ = 0;
 };
 
 View* BuildPageToggle(View& parent) {

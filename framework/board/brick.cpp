@@ -39,16 +39,11 @@ void NumberedBrick::Awake() {
 void NumberedBrick::OnEnable() {
     if (painted_) return;
     painted_ = true;
-    themeController_ = &ThemeController::Instance();
-    themeSubscription_ = themeController_->ThemeChanged.Subscribe([this] { PaintFromCurrentTheme(); });
+    Listen(ThemeController::Instance().ThemeChanged, [this] { PaintFromCurrentTheme(); });
     PaintFromCurrentTheme();
 }
 
-void NumberedBrick::OnDestroy() {
-    isDestroyed = true;
-    if (themeController_) themeController_->ThemeChanged.Unsubscribe(themeSubscription_);
-    themeController_ = nullptr;
-}
+void NumberedBrick::OnDestroy() { isDestroyed = true; }
 
 void NumberedBrick::SetNumber(int value) {
     number = value;

@@ -94,8 +94,6 @@ private:
 
     // Taken from the view; the template adds it with the clips. Without one the triggers do nothing.
     Animator* animator_ = nullptr;
-    ThemeController* themeController_ = nullptr;
-    int themeSubscription_ = 0;
     bool painted_ = false;
     bool numberDisabled_ = false;
 };

@@ -8,32 +8,16 @@
 namespace septet {
 
 void BoosterButton::Awake() {
-    if (button) {
-        subscribedButton_ = button;
-        clickSubscription_ = button->onClick.Subscribe([this] { OnClick(); });
-    }
+    if (button) Listen(button->onClick, [this] { OnClick(); });
     BoostersController& controller = BoostersController::Instance();
-    purchasedSubscription_ = controller.BoosterPurchased.Subscribe([this](const BoosterPreset& p) { OnButtonUpdate(p); });
-    updatedSubscription_ = controller.BoosterUpdated.Subscribe([this](const BoosterPreset& p) { OnButtonUpdate(p); });
-    proceededSubscription_ =
-        controller.BoosterProceeded.Subscribe([this](const BoosterPreset& p, bool succeed) { OnButtonUpdate(p, succeed); });
-    subscribed_ = true;
+    Listen(controller.BoosterPurchased, [this](const BoosterPreset& p) { OnButtonUpdate(p); });
+    Listen(controller.BoosterUpdated, [this](const BoosterPreset& p) { OnButtonUpdate(p); });
+    Listen(controller.BoosterProceeded, [this](const BoosterPreset& p, bool succeed) { OnButtonUpdate(p, succeed); });
 
     std::vector<Graphic*> graphics;
     view().GetInChildren(graphics);
     for (Graphic* g : graphics)
         if (g->raycastTarget) raycastGraphics_.emplace_back(g);
-}
-
-void BoosterButton::OnDestroy() {
-    if (Button* b = subscribedButton_.get()) b->onClick.Unsubscribe(clickSubscription_);
-    if (!subscribed_) return;
-    // The controller lives as long as the world and outlasts every view.
-    BoostersController& controller = BoostersController::Instance();
-    controller.BoosterPurchased.Unsubscribe(purchasedSubscription_);
-    controller.BoosterUpdated.Unsubscribe(updatedSubscription_);
-    controller.BoosterProceeded.Unsubscribe(proceededSubscription_);
-    subscribed_ = false;
 }
 
 bool BoosterButton::IsPurchased() const { return BoostersController::Instance().IsBoosterPurchased(preset_); }

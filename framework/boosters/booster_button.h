@@ -47,17 +47,10 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     BoosterPreset preset_;
     bool initialized_ = false;
-    Ref<Button> subscribedButton_;
-    int clickSubscription_ = 0;
-    int purchasedSubscription_ = 0;
-    int updatedSubscription_ = 0;
-    int proceededSubscription_ = 0;
-    bool subscribed_ = false;
     // The graphics that take the pointer as built; SetRaycast switches exactly these.
     std::vector<Ref<Graphic>> raycastGraphics_;
 };

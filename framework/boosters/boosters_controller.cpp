@@ -13,15 +13,8 @@ BoostersController& BoostersController::Instance() { return World::Get().Service
 
 BoostersController::BoostersController() {
     InstallBoardFrameHooks();
-    UserProgress& progress = UserProgress::Current();
-    progress_ = &progress;
-    progressSubscription_ = progress.ProgressUpdate.Subscribe([this] { OnProgressUpdate(); });
+    progressUpdate_ = UserProgress::Current().ProgressUpdate.Listen([this] { OnProgressUpdate(); });
     OnProgressUpdate();
-}
-
-BoostersController::~BoostersController() {
-    // The progress record was created before this controller, so the world destroys it after.
-    if (progress_) progress_->ProgressUpdate.Unsubscribe(progressSubscription_);
 }
 
 void BoostersController::SetCurrentBooster(const BoosterPreset* preset) {

@@ -21,7 +21,6 @@ public:
     static BoostersController& Instance();
 
     BoostersController();
-    ~BoostersController();
     BoostersController(const BoostersController&) = delete;
     BoostersController& operator=(const BoostersController&) = delete;
 
@@ -62,8 +61,7 @@ private:
     std::vector<BoosterConfig> configs;
     std::string currentGameId;
 
-    UserProgress* progress_ = nullptr;
-    int progressSubscription_ = 0;
+    Subscription progressUpdate_;
 };
 
 // The preset of a bar entry: the one resolved with the game presets, else read by its name.

@@ -9,22 +9,10 @@ void BoostersPanel::Awake() {
     Panel::Awake();
     for (Button* button : hideButtons) {
         if (!button) continue;
-        int id = button->onClick.Subscribe([this] { OnCloseClick(); });
-        closeSubscriptions_.emplace_back(Ref<Button>(button), id);
+        Listen(button->onClick, [this] { OnCloseClick(); });
     }
     // At wake rather than at start, so a purchase completed by the very first Init is not missed.
-    if (monetizeButton) {
-        subscribedButton_ = monetizeButton;
-        purchaseSubscription_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnPurchaseComplete(); });
-    }
-}
-
-void BoostersPanel::OnDestroy() {
-    Panel::OnDestroy();
-    for (auto& [button, id] : closeSubscriptions_)
-        if (Button* b = button.get()) b->onClick.Unsubscribe(id);
-    closeSubscriptions_.clear();
-    if (MonetizeButton* m = subscribedButton_.get()) m->PurchaseComplete.Unsubscribe(purchaseSubscription_);
+    if (monetizeButton) Listen(monetizeButton->PurchaseComplete, [this] { OnPurchaseComplete(); });
 }
 
 void BoostersPanel::Init(const BoosterPreset& preset) {

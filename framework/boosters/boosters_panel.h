@@ -43,16 +43,12 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnCloseClick();
 
     BoosterPreset preset_;
     std::string item_;
-    Ref<MonetizeButton> subscribedButton_;
-    int purchaseSubscription_ = 0;
-    std::vector<std::pair<Ref<Button>, int>> closeSubscriptions_;
 };
 
 }  // namespace septet

@@ -47,52 +47,26 @@ void GameSelector::Awake() {
 
     // Subscribed before the first board is shown: videos watched in an earlier session may already pay
     // for a locked game, and then the purchase completes while it is shown.
-    if (monetizeButton) {
-        purchaseButton_ = monetizeButton;
-        purchaseComplete_ = monetizeButton->PurchaseComplete.Subscribe([this] { OnGamePurchased(); });
-    }
-    if (gameOver) {
-        gameOverPanel_ = gameOver;
-        lastChanceComplete_ = gameOver->LastChanceComplete.Subscribe([this] { OnLastChance(); });
-    }
+    if (monetizeButton) Listen(monetizeButton->PurchaseComplete, [this] { OnGamePurchased(); });
+    if (gameOver) Listen(gameOver->LastChanceComplete, [this] { OnLastChance(); });
     BoostersController& boostersController = BoostersController::Instance();
-    boosterProceeded_ = boostersController.BoosterProceeded.Subscribe(
-        [this](const BoosterPreset& preset, bool succeed) { OnBoosterProceeded(preset, succeed); });
-    boosterPurchased_ =
-        boostersController.BoosterPurchased.Subscribe([this](const BoosterPreset& preset) { OnBoosterPurchased(preset); });
+    Listen(boostersController.BoosterProceeded,
+           [this](const BoosterPreset& preset, bool succeed) { OnBoosterProceeded(preset, succeed); });
+    Listen(boostersController.BoosterPurchased, [this](const BoosterPreset& preset) { OnBoosterPurchased(preset); });
 
     UpdateCurrentGame();
 
     const bool paging = count >= 2;
     SetActive(next, paging);
     SetActive(previous, paging);
-    if (next) {
-        nextButton_ = next;
-        nextClick_ = next->onClick.Subscribe([this] { OnNextClick(); });
-    }
-    if (previous) {
-        previousButton_ = previous;
-        previousClick_ = previous->onClick.Subscribe([this] { OnPreviousClick(); });
-    }
+    if (next) Listen(next->onClick, [this] { OnNextClick(); });
+    if (previous) Listen(previous->onClick, [this] { OnPreviousClick(); });
     if (boostersBlocker) {
-        blockerButton_ = boostersBlocker;
-        blockerClick_ = boostersBlocker->onClick.Subscribe([this] {
+        Listen(boostersBlocker->onClick, [this] {
             if (const BoosterPreset* current = BoostersController::Instance().CurrentBooster())
                 OnBoosterDeselected(*current);
         });
     }
-}
-
-void GameSelector::OnDestroy() {
-    // The controller outlives every screen.
-    BoostersController& boostersController = BoostersController::Instance();
-    boostersController.BoosterProceeded.Unsubscribe(boosterProceeded_);
-    boostersController.BoosterPurchased.Unsubscribe(boosterPurchased_);
-    if (Button* b = nextButton_.get()) b->onClick.Unsubscribe(nextClick_);
-    if (Button* b = previousButton_.get()) b->onClick.Unsubscribe(previousClick_);
-    if (Button* b = blockerButton_.get()) b->onClick.Unsubscribe(blockerClick_);
-    if (MonetizeButton* m = purchaseButton_.get()) m->PurchaseComplete.Unsubscribe(purchaseComplete_);
-    if (GameOverAds* g = gameOverPanel_.get()) g->LastChanceComplete.Unsubscribe(lastChanceComplete_);
 }
 
 // ---- paging ----

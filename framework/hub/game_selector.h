@@ -84,7 +84,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     void OnNextClick();
@@ -107,20 +106,6 @@ private:
     Ref<BaseGameController> currentGame_;
     std::vector<Ref<Toggle>> toggles_;
     std::vector<Ref<BoosterButton>> boosters_;
-
-    // What the hub subscribed to, for OnDestroy.
-    Ref<Button> nextButton_;
-    Ref<Button> previousButton_;
-    Ref<Button> blockerButton_;
-    Ref<MonetizeButton> purchaseButton_;
-    Ref<GameOverAds> gameOverPanel_;
-    int nextClick_ = 0;
-    int previousClick_ = 0;
-    int blockerClick_ = 0;
-    int purchaseComplete_ = 0;
-    int lastChanceComplete_ = 0;
-    int boosterProceeded_ = 0;
-    int boosterPurchased_ = 0;
 };
 
 }  // namespace septet

@@ -14,14 +14,8 @@ void GameOverAds::Awake() {
     // The panel is what grants a last chance, so the rules the board needs for it come with it.
     InstallLastChanceRules();
     if (maskImage) maskSize = maskImage->size().x;
-    if (lastChanceButton) {
-        subscribedButton_ = lastChanceButton;
-        clickSubscription_ = lastChanceButton->onClick.Subscribe([this] { OnWatchAdsClick(); });
-    }
-    if (skipButton) {
-        subscribedSkip_ = skipButton;
-        skipSubscription_ = skipButton->onClick.Subscribe([this] { Skip(); });
-    }
+    if (lastChanceButton) Listen(lastChanceButton->onClick, [this] { OnWatchAdsClick(); });
+    if (skipButton) Listen(skipButton->onClick, [this] { Skip(); });
     ads_ = &world().ads();
     ads_->AddListener(this);
 }
@@ -39,8 +33,6 @@ void GameOverAds::OnDisable() {
 void GameOverAds::OnDestroy() {
     if (ads_) ads_->RemoveListener(this);
     ads_ = nullptr;
-    if (Button* b = subscribedButton_.get()) b->onClick.Unsubscribe(clickSubscription_);
-    if (Button* b = subscribedSkip_.get()) b->onClick.Unsubscribe(skipSubscription_);
 }
 
 void GameOverAds::LastChance() {

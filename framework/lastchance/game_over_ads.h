@@ -63,10 +63,6 @@ private:
     void SetBarWidth(float width);
 
     AdsService* ads_ = nullptr;
-    Ref<Button> subscribedButton_;
-    int clickSubscription_ = 0;
-    Ref<Button> subscribedSkip_;
-    int skipSubscription_ = 0;
 };
 
 }  // namespace septet

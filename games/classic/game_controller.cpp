@@ -427,15 +427,10 @@ Vec2 GameControllerHexagonal::GetBrickPosition(Vec2 coords) {
 // ---- the warning ----
 
 void NoPathWarning::OnEnable() {
-    if (subscribed_ || !gameController) return;
-    subscribed_ = gameController;
-    subscription_ = gameController->NoPath.Subscribe([this] {
+    if (noPath_.Connected() || !gameController) return;
+    noPath_ = gameController->NoPath.Listen([this] {
         if (auto* animator = view().Get<Animator>()) animator->SetTrigger("Play");
     });
-}
-
-void NoPathWarning::OnDestroy() {
-    if (subscribed_) subscribed_->NoPath.Unsubscribe(subscription_);
 }
 
 }  // namespace septet

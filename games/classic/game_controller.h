@@ -99,11 +99,9 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDestroy() override;
 
 private:
-    Ref<GameController> subscribed_;
-    int subscription_ = 0;
+    Subscription noPath_;
 };
 
 }  // namespace septet

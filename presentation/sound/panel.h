@@ -25,12 +25,9 @@ public:
 protected:
     // Wires the toggle and the hide buttons. Derived panels that replace it call it first.
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     Ref<Toggle> toggle_;
-    int toggleSubscription_ = 0;
-    std::vector<std::pair<Ref<Button>, int>> hideSubscriptions_;
 };
 
 }  // namespace septet

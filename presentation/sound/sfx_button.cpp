@@ -27,14 +27,7 @@ void SfxButton::ChangeState() {
 
 void SfxButton::Start() {
     UpdateState();
-    if (Button* button = view().Get<Button>()) {
-        button_ = button;
-        clickSubscription_ = button->onClick.Subscribe([this] { ChangeState(); });
-    }
-}
-
-void SfxButton::OnDestroy() {
-    if (Button* button = button_.get()) button->onClick.Unsubscribe(clickSubscription_);
+    if (Button* button = view().Get<Button>()) Listen(button->onClick, [this] { ChangeState(); });
 }
 
 }  // namespace septet

@@ -35,11 +35,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Ref<Button> button_;
-    int clickSubscription_ = 0;
 };
 
 }  // namespace septet

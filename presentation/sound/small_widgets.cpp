@@ -6,14 +6,7 @@
 namespace septet {
 
 void ButtonAction::Start() {
-    if (Button* button = view().Get<Button>()) {
-        button_ = button;
-        subscription_ = button->onClick.Subscribe([this] { OnButtonClick(); });
-    }
-}
-
-void ButtonAction::OnDestroy() {
-    if (Button* button = button_.get()) button->onClick.Unsubscribe(subscription_);
+    if (Button* button = view().Get<Button>()) Listen(button->onClick, [this] { OnButtonClick(); });
 }
 
 void Pause::OnEnable() { world().clock().timeScale = 0; }

@@ -15,11 +15,6 @@ class ButtonAction : public Behaviour {
 protected:
     virtual void OnButtonClick() = 0;
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    Ref<Button> button_;
-    int subscription_ = 0;
 };
 
 // Game time stands still while the view is active.

@@ -31,14 +31,7 @@ ThemeController& ThemeController::Instance() { return World::Get().Service<Theme
 
 ThemeController::ThemeController() {
     LoadThemeCollection();
-    UserProgress& progress = UserProgress::Current();
-    progress_ = &progress;
-    progressSubscription_ = progress.ProgressUpdate.Subscribe([this] { OnProgressUpdate(); });
-}
-
-ThemeController::~ThemeController() {
-    // The progress record was created before this controller, so the world destroys it after.
-    if (progress_) progress_->ProgressUpdate.Unsubscribe(progressSubscription_);
+    progressUpdate_ = UserProgress::Current().ProgressUpdate.Listen([this] { OnProgressUpdate(); });
 }
 
 void ThemeController::SetCurrentTheme(const ThemePreset& theme) {

@@ -18,7 +18,6 @@ public:
     static ThemeController& Instance();
 
     ThemeController();
-    ~ThemeController();
     ThemeController(const ThemeController&) = delete;
     ThemeController& operator=(const ThemeController&) = delete;
 
@@ -53,8 +52,7 @@ private:
     std::vector<ThemePreset> themes_;
     ThemePreset currentTheme_;
     std::string currentGameId_;
-    UserProgress* progress_ = nullptr;
-    int progressSubscription_ = 0;
+    Subscription progressUpdate_;
 };
 
 }  // namespace septet

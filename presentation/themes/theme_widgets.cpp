@@ -6,14 +6,9 @@
 namespace septet {
 
 void ThemedBehaviour::Start() {
-    controller_ = &ThemeController::Instance();
-    UpdateColor(controller_->CurrentTheme());
-    subscription_ = controller_->ThemeChanged.Subscribe([this] { UpdateColor(controller_->CurrentTheme()); });
-}
-
-void ThemedBehaviour::OnDestroy() {
-    if (controller_) controller_->ThemeChanged.Unsubscribe(subscription_);
-    controller_ = nullptr;
+    ThemeController& controller = ThemeController::Instance();
+    UpdateColor(controller.CurrentTheme());
+    Listen(controller.ThemeChanged, [this, &controller] { UpdateColor(controller.CurrentTheme()); });
 }
 
 Color SetThemeColor::Pick(const ThemePreset& theme, ColorType type, int index) {

@@ -16,11 +16,6 @@ public:
 
 protected:
     void Start() override;
-    void OnDestroy() override;
-
-private:
-    ThemeController* controller_ = nullptr;
-    int subscription_ = 0;
 };
 
 // Colours the view's graphic (Image or Text) with one colour of the theme.

@@ -120,5 +120,32 @@ TEST(EventTest, ListenerMayDestroyTheEventsOwner) {
     EXPECT_EQ(after, 0);
 }
 
+TEST(EventTest, SubscriptionsEndTheirListenerAndMayOutliveTheEvent) {
+    auto event = std::make_unique<Event<>>();
+    int calls = 0;
+    Subscription held = event->Listen([&] { ++calls; });
+    {
+        Subscription scoped = event->Listen([&] { calls += 10; });
+        event->Raise();
+    }
+    EXPECT_EQ(calls, 11);  // the scoped listener is gone with its subscription
+
+    Subscription moved = std::move(held);
+    EXPECT_FALSE(held.Connected());
+    EXPECT_TRUE(moved.Connected());
+    held.Reset();  // an emptied subscription removes nothing
+    event->Raise();
+    EXPECT_EQ(calls, 12);
+
+    moved = event->Listen([&] { calls += 100; });  // reassigning ends the old listener
+    event->Raise();
+    EXPECT_EQ(calls, 112);
+    EXPECT_EQ(event->ListenerCount(), 1u);
+
+    event.reset();
+    EXPECT_FALSE(moved.Connected());
+    moved.Reset();  // the event is gone: nothing to remove, nothing touched
+}
+
 }  // namespace
 }  // namespace septet
