@@ -6,6 +6,7 @@
 #include "app/content/booster_templates.h"
 #include "app/content/hub_screen.h"
 #include "app/content/layout.h"
+#include "framework/hub/game_preset.h"
 #include "platform/data_files.h"
 #include "platform/world.h"
 #include "presentation/themes/theme_widgets.h"
@@ -13,30 +14,13 @@
 namespace septet {
 
 namespace content {
-namespace {
-
-// The part of a game preset that builds its board.
-struct PresetBoard : JsonRecord {
-    std::string name;
-    BoardSettings board;
-    void Members(JsonMembers& m) override {
-        m("name", name);
-        m("board", board);
-    }
-};
-
-struct PresetBoards : JsonRecord {
-    std::vector<PresetBoard> presets;
-    void Members(JsonMembers& m) override { m("presets", presets); }
-};
-
-}  // namespace
 
 BoardSettings BoardSettingsFor(const std::string& gameId) {
-    auto list = LoadDataRecord<PresetBoards>("GamePresetsList.json");
-    for (auto& p : list.presets)
-        if (p.name == gameId) return p.board;
-    throw std::invalid_argument(DataPath("GamePresetsList.json") + ": no preset named \"" + gameId + "\"");
+    GamePresetsList list = GamePresetsList::Load();
+    int index = list.IndexOf(gameId);
+    if (index < 0)
+        throw std::invalid_argument(DataPath(GamePresetsList::kDataFile) + ": no preset named \"" + gameId + "\"");
+    return list.presets[index].board;
 }
 
 // A screen with one game's board, built as the hub builds it.
