@@ -26,6 +26,7 @@
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/view_dump.h"
 #include "platform/data_files.h"
+#include "platform/frame_pacer.h"
 #include "platform/simulated_ads.h"
 
 #ifndef SEPTET_VERSION
@@ -37,12 +38,6 @@ namespace septet {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
-constexpr double kFrameSeconds = 1.0 / 60.0;
-// A frame that took longer (a stall, a dragged window) advances the game by this much at most, so
-// motion does not jump.
-constexpr double kMaxFrameSeconds = 1.0 / 3.0;
-// While idle the loop sleeps on the event queue; it wakes at least this often.
-constexpr Uint32 kIdleWaitMs = 1000;
 
 bool IsFile(const std::string& path) {
     struct stat st;
@@ -101,7 +96,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     bool running_ = true;
-    bool dirty_ = true;
+    FramePacer pacer_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
 };
@@ -244,7 +239,7 @@ void Program::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-            dirty_ = true;
+            pacer_.Invalidate();
             break;
         default:
             break;
@@ -327,19 +322,14 @@ int Program::RunWindow() {
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
-    bool waitedIdle = false;
-    DrawList drawn;
-    bool haveDrawn = false;
     long long frames = 0;
     SDL_Event event;
     while (running_) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (!running_) break;
-        double dt = (double)(frameStart - previous) / (double)frequency;
+        double dt = pacer_.FrameTime((double)(frameStart - previous) / (double)frequency);
         previous = frameStart;
-        // After an idle sleep nothing was moving, so the whole pause may pass at once.
-        dt = std::min(dt, waitedIdle ? kIdleWaitMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds);
 
         if (player_ && frames >= 1 && !player_->finished()) {
             player_->BeforeFrame(*world_, dt);
@@ -349,25 +339,23 @@ int Program::RunWindow() {
         world_->Step((float)dt);
         ++frames;
         DrawList list = world_->BuildDrawList();
-        bool changed = dirty_ || !haveDrawn || !(list == drawn);
+        bool changed = pacer_.NeedsDraw(list);
         if (changed) {
             renderer->Draw(list);
             SDL_RenderPresent(sdlRenderer_);
-            drawn = std::move(list);
-            haveDrawn = true;
-            dirty_ = false;
+            pacer_.Drawn(std::move(list));
         }
         if (options_.frames && frames >= options_.frames) break;
         if (world_->app().quitRequested) break;
         audio_->PauseWhenSilent();
 
         bool idle = !changed && world_->IsIdle() && (!player_ || player_->finished());
-        waitedIdle = idle;
         if (idle) {
-            if (SDL_WaitEventTimeout(&event, (int)kIdleWaitMs)) HandleEvent(event);
+            pacer_.Slept();
+            if (SDL_WaitEventTimeout(&event, FramePacer::kIdleWakeMs)) HandleEvent(event);
             continue;
         }
-        Uint64 deadline = frameStart + (Uint64)(frequency * kFrameSeconds);
+        Uint64 deadline = frameStart + (Uint64)(frequency * FramePacer::kFrameSeconds);
         while (running_) {
             Uint64 now = SDL_GetPerformanceCounter();
             if (now >= deadline) break;

@@ -126,24 +126,19 @@ void WebProgram::Fail(const std::string& message) {
 void WebProgram::Frame() {
     if (failed_) return;
     double now = emscripten_get_now() / 1000.0;
-    double dt = std::max(0.0, now - previousTime_);
+    double dt = pacer_.FrameTime(now - previousTime_);
     previousTime_ = now;
-    // After a sleep nothing was moving, so the whole pause may pass at once, as on the desktop.
-    dt = std::min(dt, wokeFromSleep_ ? kIdleWakeMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds);
-    wokeFromSleep_ = false;
 
     try {
         world_->Step((float)dt);
         ++frames_;
         HandleQuit();
         DrawList list = world_->BuildDrawList();
-        bool changed = dirty_ || !haveDrawn_ || !(list == drawn_);
+        bool changed = pacer_.NeedsDraw(list);
         // Text drawn before the fonts arrive would show in the wrong face; the frames go on meanwhile.
         if (changed && septet_fonts_ready()) {
             Draw(list);
-            drawn_ = std::move(list);
-            haveDrawn_ = true;
-            dirty_ = false;
+            pacer_.Drawn(std::move(list));
         } else if (!changed && world_->IsIdle()) {
             Sleep();
         }
@@ -171,7 +166,7 @@ void WebProgram::Sleep() {
             program->wakeTimer_ = 0;
             program->Wake();
         },
-        kIdleWakeMs, this);
+        FramePacer::kIdleWakeMs, this);
 }
 
 void WebProgram::Wake() {
@@ -179,7 +174,7 @@ void WebProgram::Wake() {
     sleeping_ = false;
     if (wakeTimer_) emscripten_clear_timeout(wakeTimer_);
     wakeTimer_ = 0;
-    wokeFromSleep_ = true;
+    pacer_.Slept();
     emscripten_resume_main_loop();
 }
 
@@ -218,7 +213,7 @@ void WebProgram::OnResize(int width, int height, float cssWidth, float cssHeight
     if (!world_) return;
     fit_ = CanvasFit::Fit(world_->canvasSize(), {(float)width, (float)height}, {cssWidth, cssHeight});
     // Resizing cleared the surface: the last list goes back at once, so a rotation does not flash.
-    if (haveDrawn_ && septet_fonts_ready() && !failed_) Draw(drawn_);
+    if (const DrawList* onScreen = pacer_.OnScreen(); onScreen && septet_fonts_ready() && !failed_) Draw(*onScreen);
     Redraw();
 }
 
@@ -251,7 +246,7 @@ void WebProgram::SaveAll() {
 }
 
 void WebProgram::Redraw() {
-    dirty_ = true;
+    pacer_.Invalidate();
     Wake();
 }
 

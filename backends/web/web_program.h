@@ -9,6 +9,7 @@
 
 #include "backends/web/canvas_fit.h"
 #include "backends/web/draw_packer.h"
+#include "platform/frame_pacer.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -24,11 +25,6 @@ class WebProgram {
 public:
     // Folder of the data files inside the page's file system (the build embeds data/ there).
     static constexpr const char* kDataRoot = "/data";
-    static constexpr double kFrameSeconds = 1.0 / 60.0;
-    // A longer frame (a stall, a tab brought back) advances the game by this much at most.
-    static constexpr double kMaxFrameSeconds = 1.0 / 3.0;
-    // While idle the loop is stopped; it wakes at least this often all the same.
-    static constexpr int kIdleWakeMs = 1000;
 
     // The program the page talks to; null before Start.
     static WebProgram* Current();
@@ -67,14 +63,11 @@ private:
     std::unique_ptr<World> world_;
     CanvasFit fit_;
     PackedDrawList packed_;
-    DrawList drawn_;
-    bool haveDrawn_ = false;
-    bool dirty_ = true;
+    FramePacer pacer_;
     bool failed_ = false;
     bool loopRunning_ = false;
     double previousTime_ = 0;
     bool sleeping_ = false;
-    bool wokeFromSleep_ = false;
     int wakeTimer_ = 0;
     long long frames_ = 0;
     long long draws_ = 0;

@@ -1,0 +1,49 @@
+// The part of a program's frame loop that every backend shares: how much game time a frame advances,
+// and whether its draw list has to reach the screen. A program steps the world every frame, draws only
+// a list that changed, and sleeps while nothing changes and the world is idle.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/world.h"
+
+namespace septet {
+
+class FramePacer {
+public:
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+    // A longer frame (a stall, a window or tab brought back) advances the game by this much at most.
+    static constexpr double kMaxFrameSeconds = 1.0 / 3.0;
+    // While idle a program sleeps, but wakes at least this often all the same.
+    static constexpr int kIdleWakeMs = 1000;
+
+    // Game time for a frame that began `elapsed` seconds after the previous one. After an idle sleep
+    // nothing was moving, so the whole pause may pass at once.
+    double FrameTime(double elapsed) {
+        double limit = sleptSinceLastFrame_ ? kIdleWakeMs / 1000.0 + kFrameSeconds : kMaxFrameSeconds;
+        sleptSinceLastFrame_ = false;
+        return std::clamp(elapsed, 0.0, limit);
+    }
+    // The program slept, idle, since the last frame.
+    void Slept() { sleptSinceLastFrame_ = true; }
+
+    // Whether the list differs from the one on screen, or a redraw was asked for.
+    bool NeedsDraw(const DrawList& list) const { return redraw_ || !onScreen_ || !(list == *onScreen_); }
+    void Drawn(DrawList list) {
+        onScreen_ = std::move(list);
+        redraw_ = false;
+    }
+    // Something outside the list changed (the surface was resized or exposed, fonts arrived).
+    void Invalidate() { redraw_ = true; }
+    // The list last drawn; null before the first.
+    const DrawList* OnScreen() const { return onScreen_ ? &*onScreen_ : nullptr; }
+
+private:
+    std::optional<DrawList> onScreen_;
+    bool redraw_ = true;
+    bool sleptSinceLastFrame_ = false;
+};
+
+}  // namespace septet
