@@ -13,6 +13,7 @@
 #include "backends/web/web_app_services.h"
 #include "backends/web/web_audio.h"
 #include "platform/data_files.h"
+#include "platform/json_record.h"
 #include "platform/simulated_ads.h"
 
 namespace septet {
@@ -34,20 +35,10 @@ EM_JS(void, septet_page_hidden, (int hidden), { SeptetBridge.pageHidden(hidden !
 EM_JS(void, septet_page_quit, (), { SeptetBridge.quit(); });
 EM_JS(void, septet_page_fatal, (const char* message), { SeptetBridge.fatal(UTF8ToString(message)); });
 
-std::string JsonEscaped(const std::string& text) {
+// The text as a JSON string, quotes included.
+std::string JsonString(const std::string& text) {
     std::string out;
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += (char)c;
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += (char)c;
-        }
-    }
+    json_detail::WriteString(out, text);
     return out;
 }
 
@@ -275,7 +266,7 @@ std::string WebProgram::ViewRect(const std::string& path) {
 std::string WebProgram::HitPath(float cssX, float cssY) {
     if (!world_) return "null";
     View* hit = world_->HitTest(fit_.CssToCanvas({cssX, cssY}));
-    return hit ? "\"" + JsonEscaped(hit->Path()) + "\"" : "null";
+    return hit ? JsonString(hit->Path()) : "null";
 }
 
 std::string WebProgram::DebugState() const {
@@ -285,7 +276,7 @@ std::string WebProgram::DebugState() const {
                   "{\"idle\":%s,\"sleeping\":%s,\"timeScale\":%g,\"frames\":%lld,\"draws\":%lld,\"failed\":%s,",
                   world_->IsIdle() ? "true" : "false", sleeping_ ? "true" : "false", (double)world_->clock().timeScale,
                   frames_, draws_, failed_ ? "true" : "false");
-    return buffer + std::string("\"screen\":\"") + JsonEscaped(world_->activeScreen()) + "\"}";
+    return buffer + std::string("\"screen\":") + JsonString(world_->activeScreen()) + "}";
 }
 
 }  // namespace septet
