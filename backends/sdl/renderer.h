@@ -11,7 +11,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include "backends/sdl/canvas_mapping.h"
+#include "platform/canvas_mapping.h"
 #include "platform/world.h"
 
 namespace septet {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "backends/sdl/canvas_mapping.h"
+#include "platform/canvas_mapping.h"
 
 namespace septet {
 

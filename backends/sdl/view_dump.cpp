@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backends/sdl/canvas_mapping.h"
+#include "platform/canvas_mapping.h"
 
 namespace septet {
 

@@ -22,11 +22,11 @@ PackedDrawList::Shape ShapeOf(const DrawItem& item, uint32_t& codePoint) {
 
 }  // namespace
 
-void PackedDrawList::Pack(const DrawList& list, const CanvasFit& fit) {
+void PackedDrawList::Pack(const DrawList& list, const CanvasMapping& mapping) {
     records_.clear();
     text_.clear();
     records_.reserve(list.items.size() * kStride);
-    Affine2 canvasToOutput = fit.CanvasToOutput();
+    Affine2 canvasToOutput = mapping.CanvasToOutputTransform();
     for (const DrawItem& item : list.items) {
         if (!(item.color.a > 0)) continue;
         Affine2 m = canvasToOutput * item.transform;

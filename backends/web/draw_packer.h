@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/canvas_fit.h"
+#include "platform/canvas_mapping.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -34,7 +34,7 @@ public:
         kStride = 24
     };
 
-    void Pack(const DrawList& list, const CanvasFit& fit);
+    void Pack(const DrawList& list, const CanvasMapping& mapping);
 
     const std::vector<float>& records() const { return records_; }
     const std::string& text() const { return text_; }

@@ -139,10 +139,10 @@ void WebProgram::Frame() {
 }
 
 void WebProgram::Draw(const DrawList& list) {
-    packed_.Pack(list, fit_);
-    Vec2 clipSize = fit_.canvasSize * fit_.scale;
+    packed_.Pack(list, mapping_);
+    Vec2 clipSize = mapping_.canvasSize * mapping_.scale;
     septet_page_draw(packed_.records().data(), packed_.count(), packed_.text().data(), (int)packed_.text().size(),
-                     list.clearColor.r, list.clearColor.g, list.clearColor.b, fit_.offset.x, fit_.offset.y,
+                     list.clearColor.r, list.clearColor.g, list.clearColor.b, mapping_.offset.x, mapping_.offset.y,
                      clipSize.x, clipSize.y);
     ++draws_;
 }
@@ -180,7 +180,7 @@ void WebProgram::HandleQuit() {
 
 void WebProgram::OnPointer(int phase, float cssX, float cssY) {
     if (!world_ || failed_) return;
-    Vec2 p = fit_.CssToCanvas({cssX, cssY});
+    Vec2 p = mapping_.WindowToCanvas({cssX, cssY}, cssSize_);
     switch (phase) {
     case 0: world_->PointerDown(p); break;
     case 1: world_->PointerMove(p); break;
@@ -202,7 +202,8 @@ void WebProgram::OnKey(Key key) {
 
 void WebProgram::OnResize(int width, int height, float cssWidth, float cssHeight) {
     if (!world_) return;
-    fit_ = CanvasFit::Fit(world_->canvasSize(), {(float)width, (float)height}, {cssWidth, cssHeight});
+    mapping_ = CanvasMapping::Fit(world_->canvasSize(), {(float)width, (float)height});
+    cssSize_ = {cssWidth, cssHeight};
     // Resizing cleared the surface: the last list goes back at once, so a rotation does not flash.
     if (const DrawList* onScreen = pacer_.OnScreen(); onScreen && septet_fonts_ready() && !failed_) Draw(*onScreen);
     Redraw();
@@ -251,7 +252,7 @@ std::string WebProgram::ViewRect(const std::string& path) {
     view->GetWorldCorners(corners);
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Vec3& c : corners) {
-        Vec2 css = fit_.CanvasToCss({c.x, c.y});
+        Vec2 css = mapping_.CanvasToWindow({c.x, c.y}, cssSize_);
         minX = std::min(minX, css.x);
         maxX = std::max(maxX, css.x);
         minY = std::min(minY, css.y);
@@ -265,7 +266,7 @@ std::string WebProgram::ViewRect(const std::string& path) {
 
 std::string WebProgram::HitPath(float cssX, float cssY) {
     if (!world_) return "null";
-    View* hit = world_->HitTest(fit_.CssToCanvas({cssX, cssY}));
+    View* hit = world_->HitTest(mapping_.WindowToCanvas({cssX, cssY}, cssSize_));
     return hit ? JsonString(hit->Path()) : "null";
 }
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "backends/web/canvas_fit.h"
 #include "backends/web/draw_packer.h"
+#include "platform/canvas_mapping.h"
 #include "platform/frame_pacer.h"
 #include "platform/world.h"
 
@@ -61,7 +61,10 @@ private:
 
     WebContent content_;
     std::unique_ptr<World> world_;
-    CanvasFit fit_;
+    // The canvas on the drawing surface (device pixels), and the surface's size in CSS pixels, where
+    // pointer events are reported.
+    CanvasMapping mapping_;
+    Vec2 cssSize_{1080, 1920};
     PackedDrawList packed_;
     FramePacer pacer_;
     bool failed_ = false;

@@ -26,10 +26,18 @@ struct CanvasMapping {
     Affine2 CanvasToOutputTransform() const {
         return {scale, 0, 0, -scale, offset.x, offset.y + canvasSize.y * scale};
     }
-    // Window points can differ from surface pixels on high-density displays.
+    // Window points (CSS pixels on a page) can differ from surface pixels on high-density displays;
+    // windowSize is the surface's size in them.
     Vec2 WindowToCanvas(Vec2 window, Vec2 windowSize) const {
-        Vec2 ratio{windowSize.x > 0 ? outputSize.x / windowSize.x : 1, windowSize.y > 0 ? outputSize.y / windowSize.y : 1};
-        return OutputToCanvas(Vec2::Scale(window, ratio));
+        return OutputToCanvas(Vec2::Scale(window, OutputPerWindowPoint(windowSize)));
+    }
+    Vec2 CanvasToWindow(Vec2 canvas, Vec2 windowSize) const {
+        Vec2 ratio = OutputPerWindowPoint(windowSize);
+        Vec2 output = CanvasToOutput(canvas);
+        return {output.x / ratio.x, output.y / ratio.y};
+    }
+    Vec2 OutputPerWindowPoint(Vec2 windowSize) const {
+        return {windowSize.x > 0 ? outputSize.x / windowSize.x : 1, windowSize.y > 0 ? outputSize.y / windowSize.y : 1};
     }
     // Touch positions arrive as fractions of the window.
     Vec2 NormalizedToCanvas(Vec2 fraction) const { return OutputToCanvas(Vec2::Scale(fraction, outputSize)); }

@@ -1,4 +1,4 @@
-#include "backends/sdl/canvas_mapping.h"
+#include "platform/canvas_mapping.h"
 
 #include <algorithm>
 
