@@ -56,6 +56,25 @@ bool FromJson(const std::string& text, JsonRecord& record, std::string* error) {
     return ApplyJson(parsed, record, error);
 }
 
+bool ReadStoredJson(const std::string& text, JsonRecord& record, std::string* error,
+                    std::vector<std::string>* dropped) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded()) {
+        if (error) *error = "the text is not valid JSON";
+        return false;
+    }
+    if (!parsed.is_object()) {
+        if (error) *error = "the text is not a JSON object";
+        return false;
+    }
+    std::vector<std::string> ignored;
+    JsonMembers m;
+    m.in_ = &parsed;
+    m.dropped_ = dropped ? dropped : &ignored;
+    record.Members(m);
+    return true;
+}
+
 namespace json_detail {
 
 void WriteInt(std::string& out, long long v) {

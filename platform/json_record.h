@@ -39,6 +39,8 @@ public:
 private:
     friend std::string ToJson(const JsonRecord& record);
     friend bool ApplyJson(const nlohmann::json& object, JsonRecord& record, std::string* error);
+    friend bool ReadStoredJson(const std::string& text, JsonRecord& record, std::string* error,
+                               std::vector<std::string>* dropped);
     template <class T, class E>
     friend struct JsonCodec;
 
@@ -46,10 +48,15 @@ private:
     std::string& BeginMember(const char* name);
     const nlohmann::json* FindMember(const char* name) const;
 
+    template <class T>
+    void ReadTolerantly(const char* name, const nlohmann::json& value, T& member);
+
     std::string* out_ = nullptr;
     bool first_ = true;
     const nlohmann::json* in_ = nullptr;
     std::string error_;
+    // Set when reading stored data: bad members are dropped and listed here instead of failing the record.
+    std::vector<std::string>* dropped_ = nullptr;
 };
 
 // Compact JSON text of a record, members in declaration order.
@@ -60,6 +67,13 @@ std::string ToJson(const JsonRecord& record);
 // read into a new record and drop it on failure.
 bool FromJson(const std::string& text, JsonRecord& record, std::string* error = nullptr);
 bool ApplyJson(const nlohmann::json& object, JsonRecord& record, std::string* error = nullptr);
+
+// Reads a stored record, keeping what can be read. False (with a message) only when the text is not JSON
+// or not an object. A member of the wrong shape keeps its new-record value and is named in `dropped`; in
+// a list of strings or records only the elements of the wrong shape are left out (named "list[index]"),
+// since their positions carry no meaning. Lists of numbers (boards) are kept or dropped whole.
+bool ReadStoredJson(const std::string& text, JsonRecord& record, std::string* error,
+                    std::vector<std::string>* dropped);
 
 // Reads a new T from text; null when the text cannot be read as a T.
 template <class T>
@@ -137,8 +151,10 @@ struct JsonCodec<T, std::enable_if_t<std::is_base_of_v<JsonRecord, T>>> {
     static void Write(std::string& out, const T& v) { out += ToJson(v); }
     static bool Read(const nlohmann::json& j, T& v) {
         if (!json_detail::IsObject(j)) return false;
-        v = T{};
-        return ApplyJson(j, v, nullptr);
+        T read{};
+        if (!ApplyJson(j, read, nullptr)) return false;
+        v = std::move(read);
+        return true;
     }
 };
 
@@ -171,7 +187,39 @@ void JsonMembers::operator()(const char* name, T& member) {
     if (!error_.empty()) return;
     const nlohmann::json* value = FindMember(name);
     if (!value) return;
+    if (dropped_) {
+        ReadTolerantly(name, *value, member);
+        return;
+    }
     if (!JsonCodec<T>::Read(*value, member)) error_ = std::string("member \"") + name + "\" has the wrong type";
+}
+
+namespace json_detail {
+template <class T>
+struct SkippableList : std::false_type {};
+template <class E>
+struct SkippableList<std::vector<E>>
+    : std::bool_constant<std::is_same_v<E, std::string> || std::is_base_of_v<JsonRecord, E>> {};
+}  // namespace json_detail
+
+template <class T>
+void JsonMembers::ReadTolerantly(const char* name, const nlohmann::json& value, T& member) {
+    if constexpr (json_detail::SkippableList<T>::value) {
+        if (json_detail::IsArray(value)) {
+            using E = typename T::value_type;
+            T items;
+            const size_t size = json_detail::ArraySize(value);
+            items.reserve(size);
+            for (size_t i = 0; i < size; ++i) {
+                E item{};
+                if (JsonCodec<E>::Read(json_detail::ArrayAt(value, i), item)) items.push_back(std::move(item));
+                else dropped_->push_back(std::string(name) + "[" + std::to_string(i) + "]");
+            }
+            member = std::move(items);
+            return;
+        }
+    }
+    if (!JsonCodec<T>::Read(value, member)) dropped_->push_back(name);
 }
 
 }  // namespace septet

@@ -1,5 +1,6 @@
 #include "framework/state/game_state.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace septet {
@@ -16,7 +17,10 @@ void GameState::SetScore(int value) {
     StateUpdate.Raise();
 }
 
-void GameState::SaveGameState() { fieldSaves.emplace_back(score, field, nextBricks); }
+void GameState::SaveGameState() {
+    fieldSaves.emplace_back(score, field, nextBricks);
+    TrimHistory(fieldSaves);
+}
 
 bool GameState::UndoGameState() {
     if (fieldSaves.empty()) return false;
@@ -35,6 +39,44 @@ void GameState::Reset() {
 }
 
 void GameState::ClearSave() { fieldSaves.clear(); }
+
+void GameState::MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) {
+    bool boardLost = false;
+    bool historyLost = false;
+    for (const std::string& entry : dropped) {
+        const std::string member = entry.substr(0, entry.find('['));
+        // These keep their new-record values, which any game can start from.
+        if (member == "score" || member == "topScore" || member == "isGameOver" || member == "themeId") continue;
+        if (member == "fieldSaves") historyLost = true;
+        else boardLost = true;
+    }
+    if (score < 0) {
+        mended.push_back("score " + std::to_string(score) + " set to 0");
+        score = 0;
+    }
+    if (topScore < score) {
+        mended.push_back("best score " + std::to_string(topScore) + " raised to the score " + std::to_string(score));
+        topScore = score;
+    }
+    auto possible = [this](const std::vector<int>& values) {
+        return std::all_of(values.begin(), values.end(), [this](int v) { return IsPossibleBoardValue(v); });
+    };
+    if (!boardLost && !(possible(field) && possible(nextBricks))) {
+        mended.push_back("the board holds a value no game makes");
+        boardLost = true;
+    }
+    for (const GameSave& save : fieldSaves)
+        if (save.score < 0 || !possible(save.field) || !possible(save.nextBricks)) historyLost = true;
+    if (boardLost) {
+        mended.push_back("the board is set aside and the next start begins a fresh one");
+        isGameOver = true;
+        ClearSave();
+    } else if (historyLost) {
+        mended.push_back("the undo history is dropped");
+        ClearSave();
+    }
+    TrimHistory(fieldSaves);
+}
 
 void GameState::Members(JsonMembers& m) {
     m("score", score);

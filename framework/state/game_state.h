@@ -26,6 +26,13 @@ public:
 
 class GameState : public JsonRecord {
 public:
+    // The undo history keeps this many snapshots, the oldest dropped first, so a record cannot grow
+    // without bound. Games that keep undo lists of their own trim them to the same depth.
+    static constexpr size_t kMaxUndoSnapshots = 200;
+    // No game makes a board value above this; a stored one is a fault, and arithmetic on it could
+    // overflow.
+    static constexpr int kMaxBoardValue = 1 << 30;
+
     GameState() = default;
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
@@ -35,7 +42,7 @@ public:
     int topScore = 0;
     std::vector<int> field;
     std::vector<int> nextBricks;
-    std::vector<GameSave> fieldSaves;  // oldest first, never capped
+    std::vector<GameSave> fieldSaves;  // oldest first, at most kMaxUndoSnapshots
     bool isGameOver = false;
     std::string themeId;
 
@@ -58,7 +65,7 @@ public:
     void SetNextBricks(const std::vector<int>& value) { nextBricks = value; }
 
     // Subclasses extend these three, calling the base first.
-    // Pushes a snapshot of score, field and next bricks.
+    // Pushes a snapshot of score, field and next bricks, dropping the oldest beyond kMaxUndoSnapshots.
     virtual void SaveGameState();
     // Pops the last snapshot and restores it (score directly: topScore and StateUpdate are untouched) and
     // clears isGameOver. False, with nothing changed, when there is no snapshot.
@@ -68,7 +75,26 @@ public:
     void Reset();
     virtual void ClearSave();
 
+    // Called once on a state read from the store. `dropped` names the members that could not be read
+    // (they hold their new-record values). Puts right what no game could have written, appending one
+    // short note per change to `mended`: negative scores become 0 and the best score is at least the
+    // score; a board that is unreadable or holds a value no game makes ends the game (the next start
+    // begins a fresh board, keeping the best score and the theme); a bad undo history is dropped; a
+    // history deeper than kMaxUndoSnapshots loses its oldest snapshots. Subclasses extend it, calling
+    // the base first, and treat their own dropped members as the base treats the board.
+    virtual void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended);
+    // Whether a game could have put the value on a board or among the pieces on offer. Games with
+    // another encoding override it.
+    virtual bool IsPossibleBoardValue(int value) const { return value >= 0 && value <= kMaxBoardValue; }
+
     void Members(JsonMembers& m) override;
+
+protected:
+    // Drops every snapshot beyond the newest kMaxUndoSnapshots from a history list, oldest first.
+    template <class T>
+    static void TrimHistory(std::vector<T>& saves) {
+        if (saves.size() > kMaxUndoSnapshots) saves.erase(saves.begin(), saves.end() - (long)kMaxUndoSnapshots);
+    }
 };
 
 }  // namespace septet

@@ -1,6 +1,7 @@
 #include "framework/state/user_progress.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "platform/log.h"
 #include "platform/world.h"
@@ -16,8 +17,34 @@ struct UserProgressService {
 
 SettingsStore& Store() { return World::Get().store(); }
 
-std::string UnreadableMessage(const std::string& key, const std::string& error) {
-    return "Stored record \"" + key + "\" cannot be read (" + error + "); starting fresh";
+// The reader's names for dropped members, as one clause: member "coins", member "purchasedItems[1]".
+std::string DroppedClause(const std::vector<std::string>& dropped) {
+    std::string out;
+    for (const std::string& name : dropped) out += (out.empty() ? "member \"" : ", member \"") + name + "\"";
+    return out + (dropped.size() == 1 ? " has" : " have") + " the wrong type";
+}
+
+std::string Joined(const std::vector<std::string>& notes) {
+    std::string out;
+    for (const std::string& note : notes) out += (out.empty() ? "" : ", ") + note;
+    return out;
+}
+
+// Reads stored text into a new record and mends it. Returns false when the text is no record at all;
+// `what` then says why, and otherwise what did not load as written (empty when everything did).
+template <class Record>
+bool ReadAndMend(const std::string& text, Record& record, std::string& what) {
+    std::string error;
+    std::vector<std::string> dropped;
+    if (!ReadStoredJson(text, record, &error, &dropped)) {
+        what = "cannot be read (" + error + "); starting fresh";
+        return false;
+    }
+    std::vector<std::string> mended;
+    record.MendStored(dropped, mended);
+    if (!dropped.empty()) what = "is partly unreadable (" + DroppedClause(dropped) + "); the rest is kept";
+    if (!mended.empty()) what += (what.empty() ? "holds values no game makes; " : "; ") + ("mended: " + Joined(mended));
+    return true;
 }
 
 }  // namespace
@@ -31,14 +58,13 @@ UserProgress& UserProgress::Current() {
     auto& service = World::Get().Service<UserProgressService>();
     if (!service.progress) {
         std::string text = Store().GetString(kKey, "{}");
-        Log::Info(std::string("UserProgress : ") + text);
-        std::string error;
-        service.progress = ParseJson<UserProgress>(text, &error);
-        // The unreadable text stays in the store until the next save replaces it.
-        if (!service.progress) {
-            Log::Error(UnreadableMessage(kKey, error));
-            service.progress = std::make_unique<UserProgress>();
-        }
+        // The size only: a record can be large, and the log is no place for the player's data.
+        Log::Info("UserProgress : " + std::to_string(text.size()) + " characters");
+        auto progress = std::make_unique<UserProgress>();
+        std::string what;
+        if (!ReadAndMend(text, *progress, what)) progress = std::make_unique<UserProgress>();
+        if (!what.empty()) progress->ReportStored(kKey, text, what);
+        service.progress = std::move(progress);
     }
     return *service.progress;
 }
@@ -109,10 +135,42 @@ void UserProgress::SetItemPurchaseProgress(const std::string& item, int value) {
 }
 
 void UserProgress::SaveGameState(const std::string& id) {
-    if (GameState* state = CachedState(id)) Store().SetString(id, ToJson(*state));
+    if (GameState* state = CachedState(id)) WriteRecord(id, ToJson(*state));
 }
 
-void UserProgress::Save() { Store().SetString(kKey, ToJson(*this)); }
+void UserProgress::Save() { WriteRecord(kKey, ToJson(*this)); }
+
+void UserProgress::WriteRecord(const std::string& key, const std::string& text) {
+    SettingsStore& store = Store();
+    auto it = sideCopies_.find(key);
+    if (it != sideCopies_.end()) {
+        // Kept until the copy is made, so a failed copy is tried again before the next write.
+        if (!store.SetString(it->second.sideKey, it->second.text)) return;
+        sideCopies_.erase(it);
+    }
+    store.SetString(key, text);
+}
+
+void UserProgress::MendStored(const std::vector<std::string>&, std::vector<std::string>& mended) {
+    if (coins < 0) {
+        mended.push_back("coins " + std::to_string(coins) + " set to 0");
+        coins = 0;
+    }
+    for (PurchaseProgress& entry : purchaseInProgress) {
+        if (entry.value >= 0) continue;
+        mended.push_back("videos watched for \"" + entry.item + "\" " + std::to_string(entry.value) + " set to 0");
+        entry.value = 0;
+    }
+}
+
+std::string UserProgress::SideKey(const std::string& key) {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    return key + ".unreadable." + stamp;
+}
 
 void UserProgress::Members(JsonMembers& m) {
     m("coins", coins);
@@ -143,11 +201,23 @@ bool UserProgress::ReadStoredState(const std::string& id, std::string& text) con
     return true;
 }
 
-void UserProgress::ReportUnreadable(const std::string& key, const std::string& text, const std::string& error) const {
-    auto it = reportedUnreadable_.find(key);
-    if (it != reportedUnreadable_.end() && it->second == text) return;
+bool UserProgress::LoadStoredState(const std::string& id, const std::string& text, GameState& state) const {
+    std::string what;
+    bool readable = ReadAndMend(text, state, what);
+    if (!what.empty()) ReportStored(id, text, what);
+    return readable;
+}
+
+void UserProgress::ReportStored(const std::string& key, const std::string& text, const std::string& what) const {
+    auto reported = reportedUnreadable_.find(key);
+    if (reported != reportedUnreadable_.end() && reported->second == text) return;
     reportedUnreadable_[key] = text;
-    Log::Error(UnreadableMessage(key, error));
+    SettingsStore& store = Store();
+    std::string sideKey = SideKey(key);
+    for (int n = 2; store.HasKey(sideKey); ++n) sideKey = SideKey(key) + "-" + std::to_string(n);
+    sideCopies_[key] = {sideKey, text};
+    Log::Error("Stored record \"" + key + "\" " + what + "; its text goes to \"" + sideKey +
+               "\" before anything replaces it");
 }
 
 }  // namespace septet

@@ -29,8 +29,11 @@ class UserProgress : public JsonRecord {
 public:
     static constexpr const char* kKey = "UserProgress";
 
-    // The single record of the running world, loaded from the store on first use. Stored text that
-    // cannot be read is reported once and treated as missing; nothing is written at load.
+    // The single record of the running world, loaded from the store on first use. Only the text's size
+    // is logged. Stored text that is not a JSON object is reported once and treated as missing; members
+    // that cannot be read keep their new-record values while the rest is kept; impossible values are
+    // mended (MendStored). Nothing is written at load: text that did not load as written is copied under
+    // a side key just before the record is next written, and the one log line names that key.
     static UserProgress& Current();
 
     UserProgress() = default;
@@ -85,17 +88,37 @@ public:
 
     void Members(JsonMembers& m) override;
 
+    // Negative coins and video counts become 0, with one note each. See GameState::MendStored.
+    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended);
+
+    // The side key under which stored text of `key` that did not load as written goes, named for the
+    // time of loading: "<key>.unreadable.<UTC yyyymmddThhmmssZ>".
+    static std::string SideKey(const std::string& key);
+
 private:
     GameState* CachedState(const std::string& id) const;
     GameState* PutState(const std::string& id, std::unique_ptr<GameState> state);
     // False when the store has no such key.
     bool ReadStoredState(const std::string& id, std::string& text) const;
-    void ReportUnreadable(const std::string& key, const std::string& text, const std::string& error) const;
+    // Reads stored text into a new state. False when the text is not a record at all. Either way, text
+    // that did not load as written is reported (once per key and text) and kept for a side copy.
+    bool LoadStoredState(const std::string& id, const std::string& text, GameState& state) const;
+    // Writes one record, first copying the text it replaces aside when that text did not load as written.
+    void WriteRecord(const std::string& key, const std::string& text);
+    // Logs one error line for stored text that did not load as written, once per key and text, and
+    // keeps the text for its side copy.
+    void ReportStored(const std::string& key, const std::string& text, const std::string& what) const;
 
     // Mutable because reading the current theme may load a state into the cache.
     mutable std::map<std::string, std::unique_ptr<GameState>> gameStates_;
     // The unreadable text last reported per key, so a game that asks again does not repeat the error.
     mutable std::map<std::string, std::string> reportedUnreadable_;
+    // Per key: the side key and the stored text that did not load as written, until it is copied there.
+    struct SideCopy {
+        std::string sideKey;
+        std::string text;
+    };
+    mutable std::map<std::string, SideCopy> sideCopies_;
 };
 
 template <class T>
@@ -105,13 +128,9 @@ T* UserProgress::GetGameState(const std::string& id) {
     if (T* cached = dynamic_cast<T*>(CachedState(id))) return cached;
     std::string text;
     if (!ReadStoredState(id, text)) return nullptr;
-    std::string error;
-    std::unique_ptr<T> parsed = ParseJson<T>(text, &error);
+    auto parsed = std::make_unique<T>();
     // Unreadable text counts as missing, so an entry of another type stays cached as it would then.
-    if (!parsed) {
-        ReportUnreadable(id, text, error);
-        return nullptr;
-    }
+    if (!LoadStoredState(id, text, *parsed)) return nullptr;
     return SetGameState(id, std::move(parsed));
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/board/wave_algorithm.h"
 #include "framework/state/user_progress.h"
+#include "platform/checked_math.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
 
@@ -287,12 +288,12 @@ void GameController::OnGroupFinished(const std::shared_ptr<MergePass>& pass, Ref
     if (--pass->pending > 0) return;
     if (!mergeBrick) return;
     PlaySound(SoundId::Merging);
-    int number = mergeBrick->Number() * bricksToMerge;
+    int number = SaturatingMul(mergeBrick->Number(), bricksToMerge);
     mergeBrick->SetNumber(number);
     mergeBrick->SetColorIndex(GetColorIndex(number));
     mergeBrick->view().SetAsLastSibling();
     mergeBrick->DoMergingAnimation([this, pass, mergeBrick] { OnMergingFinished(pass, mergeBrick); });
-    gameState->SetScore(gameState->Score() + number);
+    gameState->SetScore(SaturatingAdd(gameState->Score(), number));
 }
 
 void GameController::OnMergingFinished(const std::shared_ptr<MergePass>& pass, Ref<NumberedBrick> mergeBrick) {
@@ -311,7 +312,7 @@ void GameController::OnMergingFinished(const std::shared_ptr<MergePass>& pass, R
 void GameController::PayCoinChance(NumberedBrick& mergeBrick) {
     if (world().random().Range(0.0f, 1.0f) >= coinProbability) return;
     UserProgress& progress = UserProgress::Current();
-    progress.SetCoins(progress.Coins() + 1);
+    progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
     View* container = fieldTransform && fieldTransform->parent() ? fieldTransform->parent() : &view();
     if (!world().HasTemplate(coinVfx)) return;
     View* vfx = world().Instantiate(coinVfx, container);

@@ -119,6 +119,46 @@ TEST(JsonRecord, ReportsTextThatIsNotJsonOrHasTheWrongShape) {
     }
 }
 
+TEST(JsonRecord, StoredReadingKeepsWhatCanBeRead) {
+    struct Case {
+        const char* text;
+        const char* loaded;
+        std::vector<std::string> dropped;
+    };
+    const Case cases[] = {
+        {R"({"score":1.5,"field":[2],"name":"x"})",
+         R"({"score":0,"field":[2],"over":false,"name":"x","speed":1.5,"kind":0,"items":[],"grid":[]})", {"score"}},
+        {R"({"score":4,"field":[2,"x"],"over":1})",
+         R"({"score":4,"field":[],"over":false,"name":"none","speed":1.5,"kind":0,"items":[],"grid":[]})",
+         {"field", "over"}},
+        // In a list of records only the bad elements go; a bad member of a record costs that record.
+        {R"({"items":[{"item":"a","value":1},7,{"item":"b","value":"2"},{"item":"c"}]})",
+         R"({"score":0,"field":[],"over":false,"name":"none","speed":1.5,"kind":0,)"
+         R"("items":[{"item":"a","value":1},{"item":"c","value":0}],"grid":[]})",
+         {"items[1]", "items[2]"}},
+        {R"({"grid":[[1],["x"]],"items":{"item":"a"}})",
+         R"({"score":0,"field":[],"over":false,"name":"none","speed":1.5,"kind":0,"items":[],"grid":[]})",
+         {"items", "grid"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Derived d;
+        std::string error;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(ReadStoredJson(c.text, d, &error, &dropped)) << error;
+        EXPECT_EQ(ToJson(d), c.loaded);
+        EXPECT_EQ(dropped, c.dropped);
+        // Authored data stays strict: the same text is refused whole.
+        EXPECT_EQ(ParseJson<Derived>(c.text), nullptr);
+    }
+    for (const char* notARecord : {"", "[1]", "{\"score\":1", "7"}) {
+        Derived d;
+        std::string error;
+        EXPECT_FALSE(ReadStoredJson(notARecord, d, &error, nullptr)) << notARecord;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 TEST(JsonRecord, DeepNestingInUnknownMembersIsHarmless) {
     std::string text = "{\"extra\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"score\":3}";
     auto d = ParseJson<Derived>(text);

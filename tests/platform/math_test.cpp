@@ -1,4 +1,5 @@
 #include "platform/math.h"
+#include "platform/checked_math.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,25 @@ TEST(Affine2, SingularTransformHasNoInverse) {
         Affine2 out = Affine2::Translation({9, 9});
         EXPECT_FALSE(t.TryInverse(out));
         EXPECT_EQ(out, Affine2::Translation({9, 9}));
+    }
+}
+
+TEST(CheckedMath, ResultsStopAtTheEndsOfInt) {
+    struct Case {
+        int a, b, sum, product;
+    };
+    const Case cases[] = {
+        {3, 4, 7, 12},
+        {INT_MAX, 1, INT_MAX, INT_MAX},
+        {INT_MAX - 5, 5, INT_MAX, INT_MAX},
+        {1 << 30, 4, (1 << 30) + 4, INT_MAX},
+        {INT_MIN, -1, INT_MIN, INT_MAX},
+        {-(1 << 30), 4, -(1 << 30) + 4, INT_MIN},
+        {INT_MIN, INT_MAX, -1, INT_MIN},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingMul(c.a, c.b), c.product) << c.a << " * " << c.b;
     }
 }
 

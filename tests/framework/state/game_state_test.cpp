@@ -127,20 +127,25 @@ TEST(GameStateUndo, RestoresScoreDirectlyAndResumesALostGame) {
     EXPECT_EQ(raised, 0);
 }
 
-TEST(GameStateUndo, SnapshotsAreNeverCapped) {
+TEST(GameStateUndo, HistoryKeepsTheNewestSnapshotsUpToTheCap) {
     GameState state;
     state.SetField(std::vector<int>(81, 2));
-    constexpr int kMoves = 5000;
-    for (int i = 0; i < kMoves; ++i) {
+    const int moves = (int)GameState::kMaxUndoSnapshots + 50;
+    for (int i = 0; i < moves; ++i) {
         state.SetScore(i);
         state.SaveGameState();
     }
-    ASSERT_EQ(state.fieldSaves.size(), (size_t)kMoves);
+    ASSERT_EQ(state.fieldSaves.size(), GameState::kMaxUndoSnapshots);
+    EXPECT_EQ(state.fieldSaves.front().score, 50) << "the oldest snapshots go first";
+    EXPECT_EQ(state.fieldSaves.back().score, moves - 1);
     auto back = ParseJson<GameState>(ToJson(state));
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->fieldSaves.size(), (size_t)kMoves);
-    EXPECT_EQ(back->fieldSaves.front().score, 0);
-    EXPECT_EQ(back->fieldSaves.back().score, kMoves - 1);
+    EXPECT_EQ(ToJson(*back), ToJson(state));
+    // Every snapshot kept can be undone, newest first.
+    int undone = 0;
+    while (state.UndoGameState()) ++undone;
+    EXPECT_EQ(undone, (int)GameState::kMaxUndoSnapshots);
+    EXPECT_EQ(state.Score(), 50);
 }
 
 TEST(GameStateReset, EndsTheGameAndDropsEveryUndoListButKeepsTheBoard) {

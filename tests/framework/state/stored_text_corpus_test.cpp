@@ -1,5 +1,6 @@
-// Every file of a JSON parser test corpus, fed as stored text to the record readers: each one either
-// loads or is reported once and treated as missing, and nothing is written while loading.
+// Every file of a JSON parser test corpus, fed as stored text to the record readers: each one loads (in
+// full, or in part with one error line) or is reported once and treated as missing, and nothing is
+// written while loading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,28 +49,33 @@ bool MustBeRejected(const std::string& name) { return name.rfind("test_parsing/n
 
 std::string Unreadable(const std::string& key) { return "Stored record \"" + key + "\" cannot be read"; }
 
-// Loads the progress record from text on a new world. Returns whether it loaded.
-bool CheckProgress(TestWorld& w, const Sample& s) {
+enum class Loaded { Missing, InPart, InFull };
+
+// What loaded must write back as text that loads to the same record.
+template <class T>
+void ExpectStable(const std::string& loaded, const std::string& name) {
+    auto again = ParseJson<T>(loaded);
+    EXPECT_TRUE(again && ToJson(*again) == loaded) << name;
+}
+
+Loaded CheckProgress(TestWorld& w, const Sample& s) {
     w.store().SetString("UserProgress", s.text);
     w.Restart();
     const int writes = w.store().writeCount;
     const std::string loaded = ToJson(UserProgress::Current());
     const int errors = w.LogCount("", /*errorsOnly=*/true);
-    const bool reported = w.LogCount(Unreadable("UserProgress"), /*errorsOnly=*/true) == 1;
+    const bool missing = w.LogCount(Unreadable("UserProgress"), /*errorsOnly=*/true) == 1;
     EXPECT_EQ(w.store().writeCount, writes) << s.name;
     EXPECT_TRUE(w.store().GetString("UserProgress") == s.text) << s.name << ": the stored text was changed";
-    EXPECT_EQ(errors, reported ? 1 : 0) << s.name;
-    if (reported) {
+    EXPECT_LE(errors, 1) << s.name;
+    if (missing) {
         EXPECT_EQ(loaded, R"({"coins":0,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})") << s.name;
-    } else {
-        // What loaded must write back as text that loads to the same record.
-        auto again = ParseJson<UserProgress>(loaded);
-        EXPECT_TRUE(again && ToJson(*again) == loaded) << s.name;
     }
-    return !reported;
+    ExpectStable<UserProgress>(loaded, s.name);
+    return missing ? Loaded::Missing : errors ? Loaded::InPart : Loaded::InFull;
 }
 
-bool CheckState(TestWorld& w, const std::string& name, const std::string& text) {
+Loaded CheckState(TestWorld& w, const std::string& name, const std::string& text) {
     w.store().DeleteKey("UserProgress");
     w.store().SetString("Classic", text);
     w.Restart();
@@ -78,16 +84,13 @@ bool CheckState(TestWorld& w, const std::string& name, const std::string& text) 
     const int errors = w.LogCount("", /*errorsOnly=*/true);
     EXPECT_EQ(w.store().writeCount, writes) << name;
     EXPECT_TRUE(w.store().GetString("Classic") == text) << name << ": the stored text was changed";
+    EXPECT_LE(errors, 1) << name;
     if (!state) {
-        EXPECT_EQ(errors, 1) << name;
         EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1) << name;
-        return false;
+        return Loaded::Missing;
     }
-    EXPECT_EQ(errors, 0) << name;
-    const std::string loaded = ToJson(*state);
-    auto again = ParseJson<GameStateSample>(loaded);
-    EXPECT_TRUE(again && ToJson(*again) == loaded) << name;
-    return true;
+    ExpectStable<GameStateSample>(ToJson(*state), name);
+    return errors ? Loaded::InPart : Loaded::InFull;
 }
 
 TEST(StoredTextCorpus, EveryFileLoadsOrIsTreatedAsMissing) {
@@ -98,30 +101,31 @@ TEST(StoredTextCorpus, EveryFileLoadsOrIsTreatedAsMissing) {
     int loadedProgress = 0;
     int loadedStates = 0;
     for (const Sample& s : samples) {
-        const bool progress = CheckProgress(w, s);
-        const bool state = CheckState(w, s.name, s.text);
+        const Loaded progress = CheckProgress(w, s);
+        const Loaded state = CheckState(w, s.name, s.text);
         // The same text in a member position reaches the member readers instead of the top level.
         CheckState(w, s.name + " as a snapshot list", R"({"score":1,"fieldSaves":)" + s.text + "}");
         CheckState(w, s.name + " as a snapshot", R"({"fieldSaves":[)" + s.text + "]}");
         if (MustBeRejected(s.name)) {
-            EXPECT_FALSE(progress) << s.name << " is not JSON but loaded as progress";
-            EXPECT_FALSE(state) << s.name << " is not JSON but loaded as a game state";
+            EXPECT_EQ(progress, Loaded::Missing) << s.name << " is not JSON but loaded as progress";
+            EXPECT_EQ(state, Loaded::Missing) << s.name << " is not JSON but loaded as a game state";
         }
-        loadedProgress += progress;
-        loadedStates += state;
+        loadedProgress += progress != Loaded::Missing;
+        loadedStates += state != Loaded::Missing;
     }
     // The corpus holds a few plain objects, which load as records with their unknown members ignored.
     EXPECT_GT(loadedProgress, 0);
     EXPECT_GT(loadedStates, 0);
 }
 
-TEST(StoredTextCorpus, DeeplyNestedValidTextIsTreatedAsMissing) {
+TEST(StoredTextCorpus, DeeplyNestedValidTextIsMissingOrCostsItsMember) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     TestWorld w;
-    EXPECT_FALSE(CheckProgress(w, {"deep arrays", deep}));
-    EXPECT_FALSE(CheckState(w, "deep arrays", deep));
-    EXPECT_FALSE(CheckState(w, "deep arrays as a board", R"({"field":)" + deep + "}"));
-    EXPECT_FALSE(CheckState(w, "deep arrays as a snapshot", R"({"fieldSaves":[{"field":)" + deep + "}]}"));
+    EXPECT_EQ(CheckProgress(w, {"deep arrays", deep}), Loaded::Missing);
+    EXPECT_EQ(CheckState(w, "deep arrays", deep), Loaded::Missing);
+    EXPECT_EQ(CheckState(w, "deep arrays as a board", R"({"field":)" + deep + "}"), Loaded::InPart);
+    EXPECT_EQ(CheckState(w, "deep arrays as a snapshot", R"({"fieldSaves":[{"field":)" + deep + "}]}"), Loaded::InPart);
+    EXPECT_EQ(CheckProgress(w, {"deep arrays as items", R"({"coins":4,"purchasedItems":)" + deep + "}"}), Loaded::InPart);
 }
 
 }  // namespace

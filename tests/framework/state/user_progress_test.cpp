@@ -22,6 +22,19 @@ constexpr const char* kNewProgress = R"({"coins":0,"purchasedItems":[],"purchase
 constexpr const char* kUnreadable = "cannot be read";
 
 std::string Unreadable(const std::string& key) { return "Stored record \"" + key + "\" cannot be read"; }
+std::string PartlyUnreadable(const std::string& key) { return "Stored record \"" + key + "\" is partly unreadable"; }
+
+// The side key the one error line about a stored record names.
+std::string SideKeyInLog(TestWorld& w) {
+    for (const auto& line : w.log().Lines()) {
+        const std::string marker = "its text goes to \"";
+        size_t at = line.text.find(marker);
+        if (at == std::string::npos) continue;
+        at += marker.size();
+        return line.text.substr(at, line.text.find('"', at) - at);
+    }
+    return "";
+}
 
 TEST(UserProgressJson, NewAndFilledRecordsHaveTheExactStoredForm) {
     UserProgress progress;
@@ -47,7 +60,7 @@ TEST(UserProgressLoad, FreshInstallReadsTheDefaultAndWritesNothing) {
     EXPECT_EQ(progress.Coins(), 0);
     EXPECT_EQ(progress.CurrentGameId(), "");
     EXPECT_TRUE(progress.purchasedItems.empty());
-    EXPECT_EQ(w.LogCount("UserProgress : {}"), 1);
+    EXPECT_EQ(w.LogCount("UserProgress : 2 characters"), 1);
     EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
     EXPECT_EQ(w.store().writeCount, 0);
     EXPECT_FALSE(w.store().HasKey("UserProgress"));
@@ -67,7 +80,8 @@ TEST(UserProgressLoad, StoredRecordIsLoggedAndSurvivesARestart) {
     const int writes = w.store().writeCount;
 
     UserProgress& progress = UserProgress::Current();
-    EXPECT_EQ(w.log().Lines().at(0).text, "UserProgress : " + stored);
+    // Only the size: the record is the player's data and may be large.
+    EXPECT_EQ(w.log().Lines().at(0).text, "UserProgress : " + std::to_string(stored.size()) + " characters");
     EXPECT_EQ(ToJson(progress), stored);
     EXPECT_EQ(progress.Coins(), 7);
     EXPECT_EQ(progress.CurrentGameId(), "Rings");
@@ -300,6 +314,7 @@ struct BadText {
     const char* text;
 };
 
+// Text that is no record at all.
 const BadText kBadProgress[] = {
     {"empty text", ""},
     {"cut short", R"({"coins":3,"purchasedItems":["a")"},
@@ -307,14 +322,6 @@ const BadText kBadProgress[] = {
     {"not JSON at all", "coins=3"},
     {"an array, not a record", R"([{"coins":3}])"},
     {"a string, not a record", R"("coins")"},
-    {"a string where the items belong", R"({"coins":3,"purchasedItems":"ClassicUndo"})"},
-    {"an item that is a number", R"({"purchasedItems":["a",7]})"},
-    {"a progress entry that is a number", R"({"purchaseInProgress":[3]})"},
-    {"a progress entry with a wrong member", R"({"purchaseInProgress":[{"item":"Ocean","value":"2"}]})"},
-    {"coins as text", R"({"coins":"3"})"},
-    {"coins with a fraction", R"({"coins":2.5})"},
-    {"coins beyond an int", R"({"coins":4294967296})"},
-    {"a record as the game id", R"({"currentGameId":{"name":"Classic"}})"},
 };
 
 TEST(UserProgressBadData, UnreadableProgressStartsFreshOnceReportedAndUntouched) {
@@ -326,18 +333,101 @@ TEST(UserProgressBadData, UnreadableProgressStartsFreshOnceReportedAndUntouched)
 
         UserProgress& progress = UserProgress::Current();
         EXPECT_EQ(ToJson(progress), kNewProgress);
-        EXPECT_EQ(w.log().Lines().at(0).text, std::string("UserProgress : ") + bad.text);
         EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
         EXPECT_EQ(w.LogCount(Unreadable("UserProgress"), /*errorsOnly=*/true), 1);
         EXPECT_EQ(w.store().writeCount, writes);
         EXPECT_EQ(w.store().GetString("UserProgress"), bad.text);
 
-        // The next normal write replaces the bad text, and the record then loads.
+        // The next normal write keeps the bad text under the side key the log named, then replaces it.
+        const std::string side = SideKeyInLog(w);
+        EXPECT_EQ(side.rfind("UserProgress.unreadable.", 0), 0u) << side;
         progress.SetCoins(4);
+        EXPECT_EQ(w.store().GetString(side, "(none)"), bad.text);
         w.Restart();
         EXPECT_EQ(UserProgress::Current().Coins(), 4);
         EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
     }
+}
+
+// A record with one member a reader cannot take, as a damaged or a later program's record may have:
+// the other members are kept.
+struct PartText {
+    const char* why;
+    const char* text;
+    const char* loaded;
+};
+
+const PartText kPartProgress[] = {
+    {"coins as text", R"({"coins":"3","purchasedItems":["Rings"],"currentGameId":"Rings"})",
+     R"({"coins":0,"purchasedItems":["Rings"],"purchaseInProgress":[],"currentGameId":"Rings"})"},
+    {"coins with a fraction", R"({"coins":2.5,"purchasedItems":["Rings"]})",
+     R"({"coins":0,"purchasedItems":["Rings"],"purchaseInProgress":[],"currentGameId":""})"},
+    {"coins beyond an int", R"({"coins":4294967296,"currentGameId":"Classic"})",
+     R"({"coins":0,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":"Classic"})"},
+    {"a string where the items belong", R"({"coins":3,"purchasedItems":"ClassicUndo"})",
+     R"({"coins":3,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})"},
+    {"an item that is a number", R"({"coins":3,"purchasedItems":["a",7,"b"]})",
+     R"({"coins":3,"purchasedItems":["a","b"],"purchaseInProgress":[],"currentGameId":""})"},
+    {"a progress entry that is a number", R"({"coins":3,"purchaseInProgress":[3,{"item":"Ocean","value":1}]})",
+     R"({"coins":3,"purchasedItems":[],"purchaseInProgress":[{"item":"Ocean","value":1}],"currentGameId":""})"},
+    {"a progress entry with a wrong member", R"({"coins":3,"purchaseInProgress":[{"item":"Ocean","value":"2"}]})",
+     R"({"coins":3,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})"},
+    {"a record as the game id", R"({"coins":3,"currentGameId":{"name":"Classic"}})",
+     R"({"coins":3,"purchasedItems":[],"purchaseInProgress":[],"currentGameId":""})"},
+    {"a later program's item records", R"({"coins":9,"purchasedItems":[{"id":"Rings","count":2},"Classic"]})",
+     R"({"coins":9,"purchasedItems":["Classic"],"purchaseInProgress":[],"currentGameId":""})"},
+};
+
+TEST(UserProgressBadData, AMemberThatCannotBeReadCostsOnlyThatMember) {
+    for (const PartText& bad : kPartProgress) {
+        SCOPED_TRACE(bad.why);
+        TestWorld w;
+        w.store().SetString("UserProgress", bad.text);
+        const int writes = w.store().writeCount;
+
+        UserProgress& progress = UserProgress::Current();
+        EXPECT_EQ(ToJson(progress), bad.loaded);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.LogCount(PartlyUnreadable("UserProgress"), /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.store().writeCount, writes) << "nothing is written at load";
+
+        const std::string side = SideKeyInLog(w);
+        progress.OnItemPurchased("Ocean");
+        EXPECT_EQ(w.store().GetString(side, "(none)"), bad.text) << "the whole text is kept aside";
+        w.Restart();
+        EXPECT_TRUE(UserProgress::Current().IsItemPurchased("Ocean"));
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    }
+}
+
+TEST(UserProgressBadData, ImpossibleValuesAreMendedWithOneLine) {
+    TestWorld w;
+    const std::string text = R"({"coins":-40,"purchasedItems":["Rings"],"purchaseInProgress":[{"item":"Ocean","value":-2}]})";
+    w.store().SetString("UserProgress", text);
+    UserProgress& progress = UserProgress::Current();
+    EXPECT_EQ(ToJson(progress),
+              R"({"coins":0,"purchasedItems":["Rings"],"purchaseInProgress":[{"item":"Ocean","value":0}],"currentGameId":""})");
+    EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
+    EXPECT_EQ(w.LogCount("coins -40 set to 0", /*errorsOnly=*/true), 1);
+    const std::string side = SideKeyInLog(w);
+    progress.SetCoins(1);
+    EXPECT_EQ(w.store().GetString(side, "(none)"), text);
+}
+
+TEST(UserProgressBadData, NoWriteReplacesTheTextBeforeItsSideCopyIsMade) {
+    TestWorld w;
+    w.store().SetString("UserProgress", "{broken");
+    UserProgress& progress = UserProgress::Current();
+    const std::string side = SideKeyInLog(w);
+    w.store().failWrites = true;
+    progress.SetCoins(5);
+    w.store().failWrites = false;
+    EXPECT_EQ(w.store().GetString("UserProgress"), "{broken");
+    EXPECT_FALSE(w.store().HasKey(side));
+    // Once the store takes writes again, the copy comes first.
+    progress.SetCoins(6);
+    EXPECT_EQ(w.store().GetString(side), "{broken");
+    EXPECT_EQ(ParseJson<UserProgress>(w.store().GetString("UserProgress"))->coins, 6);
 }
 
 const BadText kBadState[] = {
@@ -346,13 +436,6 @@ const BadText kBadState[] = {
     {"not JSON at all", "score: 3"},
     {"an array, not a record", "[3,0,0]"},
     {"a number, not a record", "42"},
-    {"a string where the board belongs", R"({"field":"1,2,0"})"},
-    {"a snapshot that is a number", R"({"fieldSaves":[{"score":1},5]})"},
-    {"a snapshot with a record as its board", R"({"fieldSaves":[{"field":{"x":1}}]})"},
-    {"a flag as a number", R"({"isGameOver":1})"},
-    {"a score of null", R"({"score":null})"},
-    {"a theme that is a number", R"({"themeId":3})"},
-    {"a game member of the wrong shape", R"({"score":3,"tray":"full"})"},
 };
 
 TEST(UserProgressBadData, UnreadableStateBehavesAsMissingUntilTheGameSaves) {
@@ -371,16 +454,91 @@ TEST(UserProgressBadData, UnreadableStateBehavesAsMissingUntilTheGameSaves) {
         EXPECT_EQ(w.store().writeCount, writes);
         EXPECT_EQ(w.store().GetString("Classic"), bad.text);
 
-        // The game starts fresh, and its first save replaces the bad text.
+        // The game starts fresh, and its first save keeps the bad text aside, then replaces it.
+        const std::string side = SideKeyInLog(w);
         GameStateSample* state = progress.SetGameState("Classic", std::make_unique<GameStateSample>());
         state->SetScore(2);
         progress.SaveGameState("Classic");
+        EXPECT_EQ(w.store().GetString(side, "(none)"), bad.text);
         w.Restart();
         GameStateSample* back = UserProgress::Current().GetGameState<GameStateSample>("Classic");
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Score(), 2);
         EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
     }
+}
+
+// Stored states that read, but not as written: what a game can go on from is kept, the rest mended.
+struct StateCase {
+    const char* why;
+    const char* text;
+    int score, topScore;
+    bool isGameOver;
+    size_t undoDepth;
+    const char* themeId;
+    const char* logged;  // in the one error line
+};
+
+const StateCase kMendedStates[] = {
+    {"a board that is text", R"({"score":30,"topScore":90,"field":"1,2,0","fieldSaves":[{"score":1}],"themeId":"Sea"})",
+     30, 90, true, 0, "Sea", "member \"field\" has the wrong type"},
+    {"a flag as a number", R"({"score":3,"topScore":5,"field":[2,0],"isGameOver":1})", 3, 5, false, 0, "",
+     "member \"isGameOver\""},
+    {"a score of null", R"({"score":null,"topScore":5,"field":[2,0]})", 0, 5, false, 0, "", "member \"score\""},
+    {"a theme that is a number", R"({"score":3,"topScore":5,"themeId":3})", 3, 5, false, 0, "", "member \"themeId\""},
+    {"a game member of the wrong shape", R"({"score":3,"topScore":5,"tray":"full","fieldSaves":[{}]})", 3, 5, true, 0, "",
+     "member \"tray\""},
+    {"a snapshot that is a number", R"({"score":3,"topScore":5,"fieldSaves":[{"score":1},5]})", 3, 5, false, 0, "",
+     "the undo history is dropped"},
+    {"a negative score", R"({"score":-7,"topScore":5,"field":[2,0]})", 0, 5, false, 0, "", "score -7 set to 0"},
+    {"a best below the score", R"({"score":70,"topScore":5,"field":[2,0]})", 70, 70, false, 0, "",
+     "best score 5 raised to the score 70"},
+    {"a negative brick", R"({"score":3,"topScore":5,"field":[2,-4],"fieldSaves":[{}],"themeId":"Sea"})", 3, 5, true, 0,
+     "Sea", "the board holds a value no game makes"},
+    {"a brick no merge makes", R"({"score":3,"topScore":5,"field":[2,2147483647]})", 3, 5, true, 0, "",
+     "the board holds a value no game makes"},
+    {"a piece no game offers", R"({"score":3,"topScore":5,"nextBricks":[-1]})", 3, 5, true, 0, "",
+     "the board holds a value no game makes"},
+    {"a snapshot with a negative score", R"({"score":3,"topScore":5,"fieldSaves":[{"score":-1},{"score":2}]})", 3, 5,
+     false, 0, "", "the undo history is dropped"},
+};
+
+TEST(UserProgressBadData, StatesThatReadOnlyInPartKeepWhatAGameCanGoOnFrom) {
+    for (const StateCase& c : kMendedStates) {
+        SCOPED_TRACE(c.why);
+        TestWorld w;
+        w.store().SetString("Classic", c.text);
+        UserProgress& progress = UserProgress::Current();
+        const int writes = w.store().writeCount;
+        GameStateSample* state = progress.GetGameState<GameStateSample>("Classic");
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->Score(), c.score);
+        EXPECT_EQ(state->TopScore(), c.topScore);
+        EXPECT_EQ(state->IsGameOver(), c.isGameOver);
+        EXPECT_EQ(state->fieldSaves.size(), c.undoDepth);
+        EXPECT_TRUE(state->traySaves.empty());
+        EXPECT_EQ(state->ThemeId(), c.themeId);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.LogCount(c.logged, /*errorsOnly=*/true), 1);
+        EXPECT_EQ(w.store().writeCount, writes);
+
+        const std::string side = SideKeyInLog(w);
+        progress.SaveGameState("Classic");
+        EXPECT_EQ(w.store().GetString(side, "(none)"), c.text);
+    }
+}
+
+TEST(UserProgressBadData, AStoredHistoryDeeperThanTheCapLosesItsOldestSnapshots) {
+    GameState deep;
+    for (int i = 0; i < (int)GameState::kMaxUndoSnapshots + 30; ++i) deep.fieldSaves.emplace_back(i, std::vector<int>{2}, std::vector<int>{});
+    TestWorld w;
+    w.store().SetString("Classic", ToJson(deep));
+    GameState* state = UserProgress::Current().GetGameState<GameState>("Classic");
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->fieldSaves.size(), GameState::kMaxUndoSnapshots);
+    EXPECT_EQ(state->fieldSaves.front().score, 30);
+    EXPECT_EQ(state->fieldSaves.back().score, (int)GameState::kMaxUndoSnapshots + 29);
+    EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0) << "an older program's history is no fault";
 }
 
 TEST(UserProgressBadData, ThemeLookupAndGameStartReportABadStateOnce) {
@@ -398,15 +556,20 @@ TEST(UserProgressBadData, ThemeLookupAndGameStartReportABadStateOnce) {
     EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 2);
 }
 
-TEST(UserProgressBadData, TextReadableOnlyAsTheBaseTypeKeepsTheBaseEntry) {
+TEST(UserProgressBadData, TextReadableInFullOnlyAsTheBaseTypeEndsTheGameOfTheSubtype) {
     TestWorld w;
-    w.store().SetString("Classic", R"({"score":3,"tray":"full"})");
+    w.store().SetString("Classic", R"({"score":3,"topScore":8,"field":[2],"tray":"full"})");
     UserProgress& progress = UserProgress::Current();
     GameState* base = progress.GetGameState<GameState>("Classic");
     ASSERT_NE(base, nullptr);
-    EXPECT_EQ(progress.GetGameState<GameStateSample>("Classic"), nullptr);
-    EXPECT_EQ(progress.GetGameState<GameState>("Classic"), base);
-    EXPECT_EQ(w.LogCount(Unreadable("Classic"), /*errorsOnly=*/true), 1);
+    EXPECT_FALSE(base->IsGameOver());
+    EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    // Read as the game's own type, the tray is unreadable: the board cannot go on without it.
+    GameStateSample* sample = progress.GetGameState<GameStateSample>("Classic");
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->IsGameOver());
+    EXPECT_EQ(sample->TopScore(), 8);
+    EXPECT_EQ(w.LogCount(PartlyUnreadable("Classic"), /*errorsOnly=*/true), 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "tests/games/classic/classic_test_support.h"
@@ -142,6 +143,23 @@ TEST_F(ClassicBoardTest, AMergeMayPayACoinThatFliesToTheCounter) {
     t.RunFor(1.6f);
     EXPECT_EQ(t.Find("CoinVFX"), nullptr);  // the effect goes after 1.5 s
     EXPECT_NE(t.store().GetString("UserProgress").find("\"coins\":1"), std::string::npos);
+}
+
+TEST_F(ClassicBoardTest, MergesAtTheLimitsOfIntStopThereInsteadOfOverflowing) {
+    // The largest values a stored game may hold: the merged number, the score and the coins would each
+    // pass the end of int.
+    coinProbability = 1;
+    constexpr int kBig = GameState::kMaxBoardValue;
+    StoreGame({{{0, 0}, kBig}, {{4, 0}, kBig}, {{5, 0}, kBig}, {{6, 0}, kBig}}, {1, 1, 1}, INT_MAX - 5);
+    t.store().SetString("UserProgress", R"({"coins":2147483647})");
+    GameController& g = Start();
+    ClickCell(0, 0);
+    ClickCell(3, 0);
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_EQ(NumberAt(3, 0), INT_MAX);
+    EXPECT_EQ(g.gameState->Score(), INT_MAX);
+    EXPECT_EQ(g.gameState->TopScore(), INT_MAX);
+    EXPECT_EQ(UserProgress::Current().Coins(), INT_MAX);
 }
 
 TEST_F(ClassicBoardTest, ClicksDuringPlacementAreIgnoredAndReselectWorks) {
