@@ -43,11 +43,16 @@ private:
     std::map<std::string, Value> values_;
 };
 
-// One table, every write its own transaction, WAL journal. The file is created with mode 0600.
+// One table, every write its own transaction, WAL journal. The file is kept at mode 0600.
 class SqliteSettingsStore : public SettingsStore {
 public:
-    // Returns null (after one error line) when the file cannot be opened as a settings database;
-    // an existing file that is not a database is left untouched.
+    // Opens the file read-only first and checks it (its tables, the settings table's shape, a quick
+    // integrity check) before anything writes to it. A new or empty file becomes a settings database. A
+    // damaged file (not a database, or failing the check) is renamed beside itself to
+    // "<path>.broken-<UTC time>", with its -wal and -shm files, and a new store starts in its place. A
+    // database of something else is left as it is and Open returns null; so it does, after one error
+    // line, when the file cannot be opened at all. A file that can be read but not written opens
+    // read-only: reads work, and writes fail with one error line for the first.
     static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
@@ -60,16 +65,24 @@ public:
     bool SetInt(const std::string& key, int value) override;
     bool DeleteKey(const std::string& key) override;
     const std::string& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
 
 private:
     SqliteSettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     bool Write(const std::string& key, const std::string* text, const int* number);
+    bool RefuseWrite(const std::string& key);
     sqlite3* db_;
     std::string path_;
+    bool readOnly_ = false;
+    bool refusedLogged_ = false;
 };
 
+// The note a player is shown when progress made now will be lost.
+inline constexpr const char* kProgressNotKept = "Progress will not be kept: the settings file cannot be written";
+
 // The store the program runs on: the SQLite file at path, or a memory store (after one error line)
-// when that file cannot be used.
-std::unique_ptr<SettingsStore> OpenSettingsStore(const std::string& path);
+// when that file cannot be used. `note` is set to kProgressNotKept when the store cannot keep
+// progress (read-only, or memory), and emptied otherwise.
+std::unique_ptr<SettingsStore> OpenSettingsStore(const std::string& path, std::string* note = nullptr);
 
 }  // namespace septet

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -239,7 +242,18 @@ TEST_F(SettingsStoreTest, ReadThatFailsIsLoggedAndGivesTheDefault) {
     EXPECT_EQ(log.Count("\"coins\"", true), 2);
 }
 
-TEST_F(SettingsStoreTest, UnusableFileIsLeftUntouchedAndOpenGivesNull) {
+// The files in the test folder whose names start with the prefix.
+std::vector<std::string> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (const std::string name = entry.path().filename().string(); name.rfind(prefix, 0) == 0 &&
+                                                                       !name.ends_with("-wal") && !name.ends_with("-shm"))
+            out.push_back(entry.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsSetAsideWholeAndANewStoreStarts) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -256,14 +270,168 @@ TEST_F(SettingsStoreTest, UnusableFileIsLeftUntouchedAndOpenGivesNull) {
         std::string path = PathOf(std::string(c.name) + ".db");
         WriteBytes(path, c.bytes);
         log.Clear();
-        EXPECT_EQ(SqliteSettingsStore::Open(path), nullptr);
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->readOnly());
+        EXPECT_TRUE(store->SetString("k", "v"));
+        EXPECT_EQ(store->GetString("k"), "v");
         EXPECT_EQ(Errors(), 1);
         EXPECT_EQ(log.Count(path, true), 1);
-        EXPECT_EQ(ReadBytes(path), c.bytes);
+        std::vector<std::string> aside = FilesStartingWith(dir, std::string(c.name) + ".db.broken-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), c.bytes);
+        EXPECT_EQ(log.Count(aside[0], true), 1) << "the line says where the file went";
     }
 }
 
-TEST_F(SettingsStoreTest, DatabaseWithAnotherSettingsTableIsRefused) {
+TEST_F(SettingsStoreTest, StoreWithADamagedIndexPageIsSetAsideBeforeAnyReadFails) {
+    std::string path = PathOf("settings.db");
+    {
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        for (int i = 0; i < 400; ++i) ASSERT_TRUE(store->SetString("key" + std::to_string(i), std::string(60, 'v')));
+    }
+    int indexRoot = 0, pageSize = 0;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) indexRoot = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW) pageSize = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(indexRoot, 1);
+    ASSERT_GT(pageSize, 0);
+    std::string bytes = ReadBytes(path);
+    ASSERT_GE(bytes.size(), (size_t)indexRoot * pageSize);
+    bytes.replace((size_t)(indexRoot - 1) * pageSize, (size_t)pageSize, std::string((size_t)pageSize, '\x5a'));
+    WriteBytes(path, bytes);
+
+    log.Clear();
+    auto store = SqliteSettingsStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(log.Count("is damaged", true), 1);
+    std::vector<std::string> aside = FilesStartingWith(dir, "settings.db.broken-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(aside[0]), bytes);
+    log.Clear();
+    EXPECT_EQ(store->GetString("key7", "none"), "none");
+    EXPECT_TRUE(store->SetString("key7", "again"));
+    EXPECT_EQ(store->GetString("key7"), "again");
+    EXPECT_EQ(Errors(), 0) << "reads on the new store work";
+}
+
+TEST_F(SettingsStoreTest, DatabaseOfSomethingElseIsLeftByteForByteAsItWas) {
+    const char* schemas[] = {
+        "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1)",
+        "CREATE TABLE settings(name TEXT, data); INSERT INTO settings VALUES('a', 1)",
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema);
+        std::string path = PathOf("other.db");
+        fs::remove(path);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = ReadBytes(path);
+
+        log.Clear();
+        EXPECT_EQ(SqliteSettingsStore::Open(path), nullptr);
+        EXPECT_EQ(Errors(), 1);
+        EXPECT_EQ(log.Count(path, true), 1);
+        EXPECT_EQ(ReadBytes(path), before) << "not even the journal mode changes";
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+    }
+}
+
+TEST_F(SettingsStoreTest, ExistingFileIsMadePrivateAndALinkToNothingMakesAPrivateFile) {
+    std::string path = PathOf("settings.db");
+    {
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetString("k", "v"));
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    {
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->GetString("k"), "v");
+    }
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string link = PathOf("linked.db");
+    std::string target = PathOf("target.db");
+    fs::create_symlink(target, link);
+    {
+        auto store = SqliteSettingsStore::Open(link);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetString("k", "v"));
+    }
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Runs the check in a child process without root's right to write anything, so that file modes
+// hold; returns the child's exit status (0 when every step passed).
+int RunUnprivileged(const std::function<int()>& check) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        Log quiet;
+        quiet.echoToStderr = false;
+        Log::SetCurrent(&quiet);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(SettingsStoreTest, StoreThatCanBeReadButNotWrittenIsPlayedReadOnly) {
+    // The folder and file as a player would have them, then taken away from writing: the file alone,
+    // or the folder too (where not even the -shm index can be made).
+    for (bool folderToo : {false, true}) {
+        SCOPED_TRACE(folderToo ? "read-only folder" : "read-only file");
+        fs::path folder = dir / (folderToo ? "ro_folder" : "ro_file");
+        fs::create_directory(folder);
+        std::string path = (folder / "settings.db").string();
+        {
+            auto store = SqliteSettingsStore::Open(path);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetString("UserProgress", "{\"coins\":12}"));
+        }
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(folder.c_str(), folderToo ? 0555 : 0777), 0);
+        const std::string before = ReadBytes(path);
+        int status = RunUnprivileged([&] {
+            auto store = OpenSettingsStore(path);
+            std::string note;
+            auto noted = OpenSettingsStore(path, &note);
+            auto* sqlite = dynamic_cast<SqliteSettingsStore*>(store.get());
+            if (!sqlite) return 1;
+            if (!sqlite->readOnly()) return 2;
+            if (store->GetString("UserProgress") != "{\"coins\":12}") return 3;
+            if (store->SetString("UserProgress", "{}")) return 4;
+            if (store->GetString("UserProgress") != "{\"coins\":12}") return 5;
+            if (note != kProgressNotKept) return 6;
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadBytes(path), before);
+        chmod(folder.c_str(), 0700);
+    }
+}
+
+TEST_F(SettingsStoreTest, DatabaseWithAnotherSettingsTableIsRefusedAndKeepsItsRows) {
     std::string path = PathOf("other.db");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -311,9 +479,13 @@ TEST_F(SettingsStoreTest, OpenSettingsStoreFallsBackToAWorkingMemoryStore) {
     EXPECT_TRUE(store->SetInt("Sfx", 0));
     EXPECT_EQ(store->GetInt("Sfx", 1), 0);
 
-    auto good = OpenSettingsStore(PathOf("settings.db"));
+    std::string note = "stale";
+    auto good = OpenSettingsStore(PathOf("settings.db"), &note);
     EXPECT_NE(dynamic_cast<SqliteSettingsStore*>(good.get()), nullptr);
+    EXPECT_EQ(note, "");
     EXPECT_EQ(Errors(), 1);
+    OpenSettingsStore(path, &note);
+    EXPECT_EQ(note, kProgressNotKept);
 }
 
 TEST_F(SettingsStoreTest, MemoryStoreWithFailingWritesLogsOnceAndKeepsTheOldValue) {
