@@ -86,6 +86,24 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
     }
     EXPECT_GE(games, 1);
     RecordProperty("games", games);
+    // The same seed plays the same games: these figures were recorded before the board's rules moved
+    // out of its views, and any change in them is a change in the rules.
+    struct Final {
+        int games, score, top;
+        const char* board;
+    };
+    const Final expected = hexagonal
+        ? Final{50, 0, 404, "2,4,0,2,4,8,0,0,0,1,0,0,1,0,4,0,0,16,4,1,0,1,0,4,4,1,0,8,2,2,8,0,0,8,0,2,1,4,32,4,0,0,0,0,0,8,8,"
+                            "4,8,"}
+        : Final{28, 68, 344,
+                "4,2,16,8,0,0,0,0,2,1,8,2,0,0,32,4,4,1,0,4,2,1,4,0,0,1,2,8,0,0,0,0,8,4,0,2,0,16,8,1,1,0,0,8,1,8,8,0,4,"
+                "0,0,4,4,8,8,2,32,8,8,1,1,1,4,4,4,1,8,0,2,8,2,2,0,1,2,1,0,2,8,1,8,"};
+    std::string board;
+    for (int n : LiveField()) board += std::to_string(n) + ",";
+    EXPECT_EQ(games, expected.games);
+    EXPECT_EQ(g->gameState->Score(), expected.score);
+    EXPECT_EQ(g->gameState->TopScore(), expected.top);
+    EXPECT_EQ(board, expected.board);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, ClassicBotTest, ::testing::Values("Classic", "Hexagonal"));
