@@ -1,0 +1,74 @@
+#include "framework/kit/falling_input.h"
+
+#include "platform/world.h"
+
+namespace septet {
+
+InputController& InputController::Of(World& world) { return world.Service<InputController>(); }
+
+void StandaloneInputController::Update() {
+    World& w = world();
+    InputController& input = InputController::Of(w);
+    if (w.GetKeyDown(Key::Left)) input.OnLeft();
+    if (w.GetKeyDown(Key::Right)) input.OnRight();
+    if (w.GetKeyDown(Key::Down)) input.OnDown();
+}
+
+int TapInputController::ColumnAt(Vec2 position) {
+    View* strips = columns ? columns : &view();
+    for (View* v = world().HitTest(position); v; v = v->parent())
+        if (v->parent() == strips) return v->GetSiblingIndex();
+    return -1;
+}
+
+void TapInputController::OnPointerDown(const PointerEvent& e) {
+    if (pointer_ >= 0) return;
+    pointer_ = e.pointerId;
+    int column = ColumnAt(e.position);
+    if (column >= 0) InputController::Of(world()).OnMove(column);
+}
+
+void TapInputController::OnDrag(const PointerEvent& e) {
+    if (e.pointerId != pointer_) return;
+    int column = ColumnAt(e.position);
+    if (column >= 0) InputController::Of(world()).OnMove(column);
+}
+
+void TapInputController::OnPointerUp(const PointerEvent& e) {
+    if (e.pointerId != pointer_) return;
+    pointer_ = -1;
+    InputController::Of(world()).OnDown();
+}
+
+void PointerInputController::OnPointerDown(const PointerEvent& e) {
+    if (pointer_ >= 0) return;
+    pointer_ = e.pointerId;
+    isMoved_ = false;
+    reference_ = e.position;
+}
+
+void PointerInputController::OnDrag(const PointerEvent& e) {
+    if (e.pointerId != pointer_) return;
+    const float d = e.position.x - reference_.x;
+    InputController& input = InputController::Of(world());
+    if (d >= moveThreshold) input.OnRight();
+    else if (d <= -moveThreshold) input.OnLeft();
+    else return;
+    isMoved_ = true;
+    reference_ = e.position;
+}
+
+void PointerInputController::OnPointerUp(const PointerEvent& e) {
+    if (e.pointerId != pointer_) return;
+    pointer_ = -1;
+    if (isMoved_) return;
+    // Decided on release rather than on click: a swipe long enough to start a drag gets no click, and
+    // would otherwise be lost.
+    const float s = e.position.x - e.pressPosition.x;
+    InputController& input = InputController::Of(world());
+    if (s > swipeThreshold) input.OnRight();
+    else if (s < -swipeThreshold) input.OnLeft();
+    else input.OnDown();
+}
+
+}  // namespace septet

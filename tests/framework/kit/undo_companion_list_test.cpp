@@ -1,0 +1,189 @@
+#include "framework/kit/undo_companion_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace septet {
+namespace {
+
+// A game's own snapshot record, and a state that keeps one per base snapshot.
+class PieceSave : public JsonRecord {
+public:
+    PieceSave() = default;
+    PieceSave(int piece, std::vector<int> tray) : piece(piece), tray(std::move(tray)) {}
+    int piece = 0;
+    std::vector<int> tray;
+    void Members(JsonMembers& m) override {
+        m("piece", piece);
+        m("tray", tray);
+    }
+};
+
+class GameStateTray : public GameState {
+public:
+    UndoCompanionList<PieceSave> saves{*this};
+    int piece = 0;
+    std::vector<int> tray;
+
+    void SaveGameState() override {
+        GameState::SaveGameState();
+        saves.Push({piece, tray});
+    }
+    bool UndoGameState() override {
+        if (!GameState::UndoGameState()) return false;
+        if (auto save = saves.Pop()) {
+            piece = save->piece;
+            tray = std::move(save->tray);
+        }
+        return true;
+    }
+    void ClearSave() override {
+        GameState::ClearSave();
+        saves.Clear();
+    }
+    void Members(JsonMembers& m) override {
+        GameState::Members(m);
+        saves.Member(m, "saves");
+        m("piece", piece);
+        m("tray", tray);
+    }
+};
+
+// A base history that keeps only its newest snapshots, as a capped one does.
+class CappedTray : public GameStateTray {
+public:
+    static constexpr size_t kCap = 3;
+    void SaveGameState() override {
+        GameState::SaveGameState();
+        if (fieldSaves.size() > kCap) fieldSaves.erase(fieldSaves.begin());
+        saves.Push({piece, tray});
+    }
+};
+
+// Plays `moves` moves: before move i the score is i * 10 and the piece i.
+template <class State>
+void Play(State& state, int moves) {
+    for (int i = 1; i <= moves; ++i) {
+        state.SetScore(i * 10);
+        state.piece = i;
+        state.tray = {i, i};
+        state.SaveGameState();
+    }
+    state.SetScore(999);
+    state.piece = 99;
+}
+
+TEST(UndoCompanionList, UndoRestoresBaseAndCompanionTogetherNewestFirst) {
+    GameStateTray state;
+    Play(state, 3);
+    ASSERT_EQ(state.saves.size(), 3u);
+    for (int i = 3; i >= 1; --i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(state.UndoGameState());
+        EXPECT_EQ(state.Score(), i * 10);
+        EXPECT_EQ(state.piece, i);
+        EXPECT_EQ(state.tray, (std::vector<int>{i, i}));
+        EXPECT_EQ(state.saves.size(), state.fieldSaves.size());
+    }
+    // Nothing left: the undo fails and changes nothing.
+    state.piece = 7;
+    EXPECT_FALSE(state.UndoGameState());
+    EXPECT_EQ(state.piece, 7);
+    EXPECT_EQ(state.Score(), 10);
+
+    // A restart drops both histories through the virtual ClearSave.
+    Play(state, 2);
+    state.Reset();
+    EXPECT_TRUE(state.fieldSaves.empty());
+    EXPECT_TRUE(state.saves.empty());
+}
+
+TEST(UndoCompanionList, IsOneJsonMemberAfterTheBaseMembersAndRoundTrips) {
+    GameStateTray state;
+    EXPECT_EQ(ToJson(state),
+              R"({"score":0,"topScore":0,"field":[],"nextBricks":[],"fieldSaves":[],"isGameOver":false,)"
+              R"("themeId":"","saves":[],"piece":0,"tray":[]})");
+    Play(state, 2);
+    const std::string text = ToJson(state);
+    EXPECT_NE(text.find(R"("themeId":"","saves":[{"piece":1,"tray":[1,1]},{"piece":2,"tray":[2,2]}],"piece":99)"),
+              std::string::npos)
+        << text;
+
+    auto back = ParseJson<GameStateTray>(text);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(ToJson(*back), text);
+    ASSERT_TRUE(back->UndoGameState());
+    EXPECT_EQ(back->piece, 2);
+    EXPECT_EQ(back->Score(), 20);
+}
+
+// A stored record whose lists differ in length keeps the newest pairs: the unmatched oldest entries of
+// the longer list are dropped when it is read, and every undo then restores a matching pair.
+TEST(UndoCompanionList, StoredListsOfDifferentLengthsLoadMatchedFromTheNewestEnd) {
+    auto base = [](std::vector<int> scores) {
+        std::string out;
+        for (int s : scores) out += (out.empty() ? "" : ",") + std::string(R"({"score":)") + std::to_string(s) + "}";
+        return R"("fieldSaves":[)" + out + "]";
+    };
+    auto companions = [](std::vector<int> pieces) {
+        std::string out;
+        for (int p : pieces) out += (out.empty() ? "" : ",") + std::string(R"({"piece":)") + std::to_string(p) + "}";
+        return R"(,"saves":[)" + out + "]";
+    };
+    struct Case {
+        const char* name;
+        std::string members;
+        std::vector<int> scores;  // undo results, newest first
+        std::vector<int> pieces;
+    };
+    const std::vector<Case> cases = {
+        {"more base snapshots", base({10, 20, 30}) + companions({2, 3}), {30, 20}, {3, 2}},
+        {"more companions", base({20, 30}) + companions({1, 2, 3}), {30, 20}, {3, 2}},
+        {"no companion member", base({10, 20}), {}, {}},
+        {"companions only", R"("fieldSaves":[])" + companions({4, 5}), {}, {}},
+        {"in step", base({10}) + companions({1}), {10}, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = ParseJson<GameStateTray>("{" + c.members + R"(,"piece":99})");
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->fieldSaves.size(), c.scores.size());
+        EXPECT_EQ(state->saves.size(), c.scores.size());
+        for (size_t i = 0; i < c.scores.size(); ++i) {
+            ASSERT_TRUE(state->UndoGameState());
+            EXPECT_EQ(state->Score(), c.scores[i]);
+            EXPECT_EQ(state->piece, c.pieces[i]);
+        }
+        EXPECT_FALSE(state->UndoGameState());
+        // Written back, the record is in step.
+        auto again = ParseJson<GameStateTray>(ToJson(*state));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->fieldSaves.size(), again->saves.size());
+    }
+}
+
+TEST(UndoCompanionList, FollowsABaseHistoryTrimmedToItsCap) {
+    CappedTray state;
+    Play(state, 5);
+    ASSERT_EQ(state.fieldSaves.size(), CappedTray::kCap);
+    EXPECT_EQ(state.saves.size(), CappedTray::kCap);
+    for (int i = 5; i > 5 - (int)CappedTray::kCap; --i) {
+        ASSERT_TRUE(state.UndoGameState());
+        EXPECT_EQ(state.Score(), i * 10);
+        EXPECT_EQ(state.piece, i);
+    }
+    EXPECT_FALSE(state.UndoGameState());
+
+    // The trim on its own drops the oldest records.
+    GameStateTray plain;
+    Play(plain, 4);
+    plain.saves.TrimOldest(2);
+    ASSERT_EQ(plain.saves.size(), 2u);
+    EXPECT_EQ(plain.saves.items().front().piece, 3);
+    EXPECT_EQ(plain.saves.items().back().piece, 4);
+}
+
+}  // namespace
+}  // namespace septet
