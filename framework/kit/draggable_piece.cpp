@@ -63,6 +63,12 @@ void DraggablePiece::ResetPosition() {
     view().anchoredPosition = cachedPosition_;
 }
 
+void DraggablePiece::DestroyFigureBricks() {
+    for (Ref<Brick>& b : bricks)
+        if (b) b->Destroy();
+    bricks.clear();
+}
+
 void DraggablePiece::CancelDrag() {
     if (!lifted_) return;
     lifted_ = false;

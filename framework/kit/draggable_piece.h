@@ -2,12 +2,14 @@
 // a ring set. The piece knows nothing of the board. It is picked up (from its home scale to board scale),
 // follows the pointer floating `verticalOffset` above it, and on release raises PointerUp with itself;
 // the game looks where the bricks are and either takes them (empties `bricks`, destroys the piece or
-// calls ResetPosition) or does nothing, and the piece glides home.
+// calls ResetPosition) or does nothing, and the piece glides home. The remove-figure booster empties it
+// through RemovableFigure.
 #pragma once
 
 #include <vector>
 
 #include "framework/board/brick.h"
+#include "framework/boosters/booster_operations.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -15,7 +17,7 @@
 
 namespace septet {
 
-class DraggablePiece : public Behaviour {
+class DraggablePiece : public Behaviour, public RemovableFigure {
 public:
     enum class PickUp {
         OnPress,      // a press lifts the piece; a tap is a lift and a release
@@ -56,7 +58,11 @@ public:
     Vec3 HomeScale() const { return cachedScale_; }
 
     // Back home at once, at home scale; ends a hold without PointerUp.
-    void ResetPosition();
+    void ResetPosition() override;
+    // Brick::Destroy on every brick, then an empty list.
+    void DestroyFigureBricks() override;
+    // The figure tray's pieces return themselves.
+    FigureController* AsFigureController() override { return nullptr; }
     // Ends a hold without PointerUp (the game is over, the board pauses) and glides home.
     void CancelDrag();
 

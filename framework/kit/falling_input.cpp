@@ -14,6 +14,22 @@ void StandaloneInputController::Update() {
     if (w.GetKeyDown(Key::Down)) input.OnDown();
 }
 
+void SinglePointerSource::OnPointerDown(const PointerEvent& e) {
+    if (pointer_ >= 0) return;
+    pointer_ = e.pointerId;
+    Pressed(e);
+}
+
+void SinglePointerSource::OnDrag(const PointerEvent& e) {
+    if (e.pointerId == pointer_) Dragged(e);
+}
+
+void SinglePointerSource::OnPointerUp(const PointerEvent& e) {
+    if (e.pointerId != pointer_) return;
+    pointer_ = -1;
+    Released(e);
+}
+
 int TapInputController::ColumnAt(Vec2 position) {
     View* strips = columns ? columns : &view();
     for (View* v = world().HitTest(position); v; v = v->parent())
@@ -21,34 +37,21 @@ int TapInputController::ColumnAt(Vec2 position) {
     return -1;
 }
 
-void TapInputController::OnPointerDown(const PointerEvent& e) {
-    if (pointer_ >= 0) return;
-    pointer_ = e.pointerId;
+void TapInputController::Pressed(const PointerEvent& e) { Dragged(e); }
+
+void TapInputController::Dragged(const PointerEvent& e) {
     int column = ColumnAt(e.position);
     if (column >= 0) InputController::Of(world()).OnMove(column);
 }
 
-void TapInputController::OnDrag(const PointerEvent& e) {
-    if (e.pointerId != pointer_) return;
-    int column = ColumnAt(e.position);
-    if (column >= 0) InputController::Of(world()).OnMove(column);
-}
+void TapInputController::Released(const PointerEvent&) { InputController::Of(world()).OnDown(); }
 
-void TapInputController::OnPointerUp(const PointerEvent& e) {
-    if (e.pointerId != pointer_) return;
-    pointer_ = -1;
-    InputController::Of(world()).OnDown();
-}
-
-void PointerInputController::OnPointerDown(const PointerEvent& e) {
-    if (pointer_ >= 0) return;
-    pointer_ = e.pointerId;
+void PointerInputController::Pressed(const PointerEvent& e) {
     isMoved_ = false;
     reference_ = e.position;
 }
 
-void PointerInputController::OnDrag(const PointerEvent& e) {
-    if (e.pointerId != pointer_) return;
+void PointerInputController::Dragged(const PointerEvent& e) {
     const float d = e.position.x - reference_.x;
     InputController& input = InputController::Of(world());
     if (d >= moveThreshold) input.OnRight();
@@ -58,9 +61,7 @@ void PointerInputController::OnDrag(const PointerEvent& e) {
     reference_ = e.position;
 }
 
-void PointerInputController::OnPointerUp(const PointerEvent& e) {
-    if (e.pointerId != pointer_) return;
-    pointer_ = -1;
+void PointerInputController::Released(const PointerEvent& e) {
     if (isMoved_) return;
     // Decided on release rather than on click: a swipe long enough to start a drag gets no click, and
     // would otherwise be lost.

@@ -36,48 +36,56 @@ protected:
     void Update() override;
 };
 
+// An input source that follows one pointer: the first press, until its release.
+class SinglePointerSource : public Behaviour {
+public:
+    int PointerHandlers() const override {
+        return kHandlesPointerDown | kHandlesPointerUp | kHandlesBeginDrag | kHandlesDrag;
+    }
+    void OnPointerDown(const PointerEvent& e) final;
+    void OnDrag(const PointerEvent& e) final;
+    void OnPointerUp(const PointerEvent& e) final;
+
+protected:
+    virtual void Pressed(const PointerEvent&) {}
+    virtual void Dragged(const PointerEvent&) {}
+    virtual void Released(const PointerEvent&) {}
+    void OnDisable() override { pointer_ = -1; }
+
+private:
+    int pointer_ = -1;
+};
+
 // The column strips: a press, and every drag step, moves the brick to the column of the strip under the
 // pointer; the release drops it. Sits on the strips' parent or one of its ancestors.
-class TapInputController : public Behaviour {
+class TapInputController : public SinglePointerSource {
 public:
     // The strips' parent, strip i being its i-th child; this view when none is set.
     View* columns = nullptr;
 
-    int PointerHandlers() const override {
-        return kHandlesPointerDown | kHandlesPointerUp | kHandlesBeginDrag | kHandlesDrag;
-    }
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnDrag(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-
 protected:
-    void OnDisable() override { pointer_ = -1; }
+    void Pressed(const PointerEvent& e) override;
+    void Dragged(const PointerEvent& e) override;
+    void Released(const PointerEvent& e) override;
 
 private:
     // The strip under a canvas point, or -1.
     int ColumnAt(Vec2 position);
-    int pointer_ = -1;
 };
 
 // Swipes: while the pointer is down, every moveThreshold of horizontal travel moves the brick one column;
 // a gesture that moved nothing ends as a swipe (more than swipeThreshold left or right) or a drop.
-class PointerInputController : public Behaviour {
+class PointerInputController : public SinglePointerSource {
 public:
     float swipeThreshold = 20;
     float moveThreshold = 80;
 
-    int PointerHandlers() const override {
-        return kHandlesPointerDown | kHandlesPointerUp | kHandlesBeginDrag | kHandlesDrag;
-    }
-    void OnPointerDown(const PointerEvent& e) override;
-    void OnDrag(const PointerEvent& e) override;
-    void OnPointerUp(const PointerEvent& e) override;
-
 protected:
-    void OnDisable() override { pointer_ = -1; }
+    void Pressed(const PointerEvent& e) override;
+    void Dragged(const PointerEvent& e) override;
+    void Released(const PointerEvent& e) override;
 
 private:
-    int pointer_ = -1;
     Vec2 reference_;
     bool isMoved_ = false;
 };

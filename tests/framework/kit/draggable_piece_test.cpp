@@ -227,10 +227,18 @@ TEST_F(DraggablePieceTest, CancelledOrBlockedDragGoesHomeWithoutARelease) {
     }
 }
 
-TEST_F(DraggablePieceTest, UsedUpPieceIgnoresThePointer) {
+// The remove-figure booster empties the piece, even one in the player's hand, and puts it home.
+TEST_F(DraggablePieceTest, RemovedPieceIsHomeAndIgnoresThePointer) {
     DraggablePiece* piece = MakePiece();
-    for (auto& b : piece->bricks) t.world().DestroyImmediate(&b->view());
+    Press(home);
+    MoveTo(home, {700, 1200});
+    RemoveFigure::Execute(*piece);
     EXPECT_TRUE(piece->IsEmpty());
+    EXPECT_EQ(PieceAt(*piece), home);
+    Release({700, 1200});
+    EXPECT_EQ(t.world().root().FindDeep("brick"), nullptr);
+    recorder->events.clear();
+
     t.Drag(piece->view(), {300, 900});
     EXPECT_TRUE(t.Click(piece->view()));
     EXPECT_TRUE(recorder->events.empty());
