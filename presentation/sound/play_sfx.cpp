@@ -5,9 +5,16 @@
 
 namespace septet {
 
+namespace {
+// Pitch spread is drawn from a source of its own, so a sound never shifts the random sequence the game
+// rules use: a board decides a whole move, landings included, before its sounds play.
+struct EffectsRandom {
+    SeededRandom random{0x5e97e7u};
+};
+}  // namespace
+
 void PlaySfx::Play() {
-    // A fixed pitch takes no draw, so effects do not shift the random sequence the game logic uses.
-    float pitch = minPitch == maxPitch ? minPitch : Random::Current().Range(minPitch, maxPitch);
+    float pitch = minPitch == maxPitch ? minPitch : world().Service<EffectsRandom>().random.Range(minPitch, maxPitch);
     world().audio().Play(clip, pitch, volume);
 }
 

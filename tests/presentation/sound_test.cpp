@@ -96,7 +96,7 @@ TEST(SoundClips, RegistrationKeepsClipsAlreadyThere) {
 
 // ---- playing ----
 
-TEST(PlaySfxTest, PitchIsDrawnFromTheRangeAndAFixedPitchDrawsNothing) {
+TEST(PlaySfxTest, PitchIsDrawnFromTheRangeWithoutTouchingTheGamesRandom) {
     TestWorld tw;
     RegisterSoundClips(tw.audio());
     View* view = tw.world().root().AddChild("Sfx");
@@ -117,10 +117,17 @@ TEST(PlaySfxTest, PitchIsDrawnFromTheRangeAndAFixedPitchDrawsNothing) {
 
     sfx->minPitch = 0.9f;
     sfx->maxPitch = 1.1f;
-    tw.random().PushFloat(1.05f);
-    sfx->Play();
-    EXPECT_EQ(tw.random().floatDraws, 1);
-    EXPECT_EQ(tw.audio().played.back().pitch, 1.05f);
+    bool spread = false;
+    for (int i = 0; i < 20; ++i) {
+        sfx->Play();
+        float pitch = tw.audio().played.back().pitch;
+        EXPECT_GE(pitch, 0.9f);
+        EXPECT_LE(pitch, 1.1f);
+        spread = spread || pitch != tw.audio().played[1].pitch;
+    }
+    EXPECT_TRUE(spread);
+    // Effects never take a draw from the game's source, so they cannot change what the rules draw.
+    EXPECT_EQ(tw.random().floatDraws, 0);
 }
 
 TEST(PlaySfxTest, PlaysOnAwakeEveryTimeTheViewBecomesActive) {
