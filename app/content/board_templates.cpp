@@ -164,30 +164,12 @@ void RegisterBoardTemplates(World& world) {
     world.RegisterTemplate("NumberedBrickHex", [](View& p) { return BuildNumberedBrick(p, true); });
     world.RegisterTemplate("EmptyCell", [](View& p) { return BuildEmptyCell(p, false); });
     world.RegisterTemplate("EmptyCellHex", [](View& p) { return BuildEmptyCell(p, true); });
-    world.RegisterTemplate("ClassicBoard", [](View& p) { return BuildMergeBoard<GameController>(p, false); });
-    world.RegisterTemplate("HexagonalBoard",
-                           [](View& p) { return BuildMergeBoard<GameControllerHexagonal>(p, true); });
     world.RegisterTemplate("CoinVFX", [](View& p) { return BuildCoin(p); });
     world.RegisterTemplate("DestroyVFX", [](View& p) { return BuildBurst(p, "DestroyVFX", false); });
     world.RegisterTemplate("DestroyVFX_Hex", [](View& p) { return BuildBurst(p, "DestroyVFX_Hex", true); });
 }
 
-void ApplyBoardSettings(BaseGameController& board, const BoardSettings& settings) {
-    board.bricksCount = settings.bricksCount;
-    board.coinProbability = settings.coinProbability;
-    if (auto* merge = dynamic_cast<GameController*>(&board)) {
-        merge->bricksToMerge = settings.bricksToMerge;
-        merge->nextBricksCount = settings.nextBricksCount;
-    }
-}
-
-BaseGameController* CreateBoard(World& world, View& parent, const std::string& gameId, const BoardSettings& settings) {
-    View* v = world.Instantiate(settings.boardTemplate, &parent);
-    auto* board = v->Get<BaseGameController>();
-    if (!board) throw std::invalid_argument("Board template \"" + settings.boardTemplate + "\" has no board");
-    v->name = gameId;
-    ApplyBoardSettings(*board, settings);
-    return board;
-}
+View* BuildClassicBoard(View& parent) { return BuildMergeBoard<GameController>(parent, false); }
+View* BuildHexagonalBoard(View& parent) { return BuildMergeBoard<GameControllerHexagonal>(parent, true); }
 
 }  // namespace septet::content

@@ -13,13 +13,12 @@ class BaseGameController;
 
 namespace content {
 
+// The bricks, cells and effects the boards share.
 void RegisterBoardTemplates(World& world);
 
-// Applies a preset's board settings to a freshly built board, before its start step runs.
-void ApplyBoardSettings(BaseGameController& board, const BoardSettings& settings);
-
-// Builds the board of a game under parent, named with the game id, as the hub does.
-BaseGameController* CreateBoard(World& world, View& parent, const std::string& gameId, const BoardSettings& settings);
+// The boards, for the game list.
+View* BuildClassicBoard(View& parent);
+View* BuildHexagonalBoard(View& parent);
 
 }  // namespace content
 }  // namespace septet

@@ -4,6 +4,7 @@
 
 #include "app/content/board_templates.h"
 #include "app/content/booster_templates.h"
+#include "app/content/game_list.h"
 #include "app/content/hub_screen.h"
 #include "app/content/layout.h"
 #include "framework/hub/game_preset.h"
@@ -31,21 +32,22 @@ View* BuildBoardScreen(World& world, View& parent, const std::string& gameId) {
     background->raycastTarget = false;
     screen->Add<SetThemeBackground>();
     screen->Add<SetCameraColor>();
-    CreateBoard(world, *screen, gameId, BoardSettingsFor(gameId));
+    GameRegistry::Current().CreateBoard(world, *screen, gameId, BoardSettingsFor(gameId));
     return screen;
 }
 
 }  // namespace content
 
+void RegisterBoardScreen(World& world, const std::string& screen, const std::string& gameId) {
+    world.RegisterTemplate(screen, [&world, gameId](View& parent) { return content::BuildBoardScreen(world, parent, gameId); });
+}
+
 void RegisterContent(World& world) {
     content::RegisterBoardTemplates(world);
+    for (GameEntry& entry : content::GameList()) GameRegistry::Current().Add(world, std::move(entry));
     RegisterBoosterTemplates(world);
-    world.RegisterTemplate("BoardTest", [&world](View& parent) {
-        return content::BuildBoardScreen(world, parent, "Classic");
-    });
-    world.RegisterTemplate("BoardTestHexagonal", [&world](View& parent) {
-        return content::BuildBoardScreen(world, parent, "Hexagonal");
-    });
+    RegisterBoardScreen(world, "BoardTest", "Classic");
+    RegisterBoardScreen(world, "BoardTestHexagonal", "Hexagonal");
     content::RegisterHubScreen(world);
 }
 

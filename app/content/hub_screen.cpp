@@ -297,13 +297,6 @@ View* BuildHubScreen(World& world, View& parent) {
     selector->monetizeButton = fields.monetizeButton;
     selector->gameOver = gameOverView->Get<GameOverAds>();
     selector->boardParent = boards;
-    selector->boardFactory = [&world](View& boardParent, const GamePreset& preset) {
-        BaseGameController* board = CreateBoard(world, boardParent, preset.name, preset.board);
-        // The hub changes the board's size exactly when it stops game time (a locked game, a panel
-        // over the board), so the size clips run on real time.
-        if (board->fieldAnimator) board->fieldAnimator->unscaledTime = true;
-        return board;
-    };
     return screen;
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "framework/boosters/booster_preset.h"
+#include "framework/hub/game_registry.h"
 #include "platform/data_files.h"
 #include "platform/world.h"
 #include "presentation/themes/theme_preset.h"
@@ -31,6 +32,16 @@ GamePresetsList GamePresetsList::Load(const std::string& relative) {
         if (preset.board.boardTemplate.empty()) fail(where + ": board.boardTemplate is missing");
         if (world && !world->HasTemplate(preset.board.boardTemplate))
             fail(where + ": board template \"" + preset.board.boardTemplate + "\" does not exist");
+        // The game's own settings are read now too, so a bad value names this file at start-up.
+        if (world && world->HasService<GameRegistry>()) {
+            const GameEntry* entry = GameRegistry::Current().Find(preset.board.boardTemplate);
+            if (!entry) fail(where + ": board template \"" + preset.board.boardTemplate + "\" is no registered game");
+            try {
+                if (entry->check) entry->check(preset.board);
+            } catch (const std::invalid_argument& e) {
+                fail(where + ": " + e.what());
+            }
+        }
 
         // Read when the game is first shown; checked now, so a broken collection stops start-up rather
         // than a page change.

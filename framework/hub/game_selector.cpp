@@ -10,6 +10,7 @@
 #include "framework/boosters/booster_preset.h"
 #include "framework/boosters/boosters_controller.h"
 #include "framework/boosters/boosters_panel.h"
+#include "framework/hub/game_registry.h"
 #include "framework/lastchance/game_over_ads.h"
 #include "framework/state/user_progress.h"
 #include "platform/animator.h"
@@ -92,16 +93,10 @@ bool GameSelector::IsCurrentGameAvailable() const {
 }
 
 BaseGameController* GameSelector::CreateBoard(View& parent, const GamePreset& preset) {
-    if (boardFactory) {
-        BaseGameController* board = boardFactory(parent, preset);
-        if (!board) throw std::invalid_argument("Board template \"" + preset.board.boardTemplate + "\" has no board");
-        return board;
-    }
-    View* v = world().Instantiate(preset.board.boardTemplate, &parent);
-    auto* board = v->Get<BaseGameController>();
-    if (!board) throw std::invalid_argument("Board template \"" + preset.board.boardTemplate + "\" has no board");
-    board->bricksCount = preset.board.bricksCount;
-    board->coinProbability = preset.board.coinProbability;
+    BaseGameController* board = GameRegistry::Current().CreateBoard(world(), parent, preset);
+    // The hub changes the board's size exactly when it stops game time (a locked game, a panel over the
+    // board), so the size clips run on real time.
+    if (board->fieldAnimator) board->fieldAnimator->unscaledTime = true;
     return board;
 }
 

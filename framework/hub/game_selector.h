@@ -26,11 +26,6 @@ struct BoosterPreset;
 
 class GameSelector : public Behaviour {
 public:
-    // Builds a preset's board under parent and returns it; the hub names it afterwards. The content sets
-    // one that also applies the game-specific board settings; without it the board template is
-    // instantiated and given its size and coin chance.
-    using BoardFactory = std::function<BaseGameController*(View& parent, const GamePreset& preset)>;
-
     // Editor settings, set where the hub screen is built, before the hub wakes.
     GamePresetsList gamePresetsList;
     BoostersPanel* boostersPanel = nullptr;
@@ -57,7 +52,6 @@ public:
     View* boardParent = nullptr;
     // Shows the current game's name, if set.
     Text* gameTitle = nullptr;
-    BoardFactory boardFactory;
 
     // ---- Runtime ----
     int CurrentGameIndex() const { return currentGameIndex_; }

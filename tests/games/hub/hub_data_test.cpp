@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "app/content/game_list.h"
 #include "framework/boosters/booster_preset.h"
 #include "tests/games/hub/hub_test_support.h"
 
@@ -11,9 +12,10 @@ using testing::HubTest;
 
 // A list with one classic preset whose text is replaced where noted.
 std::string OnePreset(const std::string& name = "Classic", const std::string& board = "ClassicBoard",
-                      const std::string& boosters = R"([{"booster":"Undo","startCount":1}])") {
+                      const std::string& boosters = R"([{"booster":"Undo","startCount":1}])",
+                      const std::string& ownSettings = "") {
     return R"({"presets":[{"name":")" + name + R"(","price":{"type":0,"value":0},"board":{"boardTemplate":")" + board +
-           R"(","bricksCount":{"x":9,"y":9}},"boosterConfigList":{"list":)" + boosters + "}}]}";
+           R"(","bricksCount":{"x":9,"y":9})" + ownSettings + R"(},"boosterConfigList":{"list":)" + boosters + "}}]}";
 }
 
 TEST_F(HubTest, UnreadablePresetsStopStartUpNamingTheFileAndTheFault) {
@@ -41,6 +43,10 @@ TEST_F(HubTest, UnreadablePresetsStopStartUpNamingTheFileAndTheFault) {
         {"booster twice",
          OnePreset("Classic", "ClassicBoard", R"([{"booster":"Undo","startCount":1},{"booster":"Undo","startCount":2}])"),
          "GamePresetsList.json", "listed twice"},
+        {"game setting of the wrong type", OnePreset("Classic", "ClassicBoard", R"([])", R"(,"bricksToMerge":"4")"),
+         "GamePresetsList.json", "board: member \"bricksToMerge\" has the wrong type"},
+        {"game setting out of range", OnePreset("Classic", "ClassicBoard", R"([])", R"(,"bricksToMerge":1)"),
+         "GamePresetsList.json", "bricksToMerge must be at least 2"},
         {"game without themes", OnePreset("Classic2"), "Themes/ThemesCollectionClassic2.json", "cannot be opened"},
         {"booster without a preset file",
          OnePreset("Classic", "ClassicBoard", R"([{"booster":"NoSuchBooster","startCount":1}])"),
@@ -87,7 +93,15 @@ TEST_F(HubTest, MissingPresetsFileStopsStartUp) {
 TEST(GamePresetsData, ShippedListLoads) {
     testing::TestWorld t{[](World& w) { RegisterContent(w); }};
     GamePresetsList list = GamePresetsList::Load();
-    ASSERT_EQ(list.presets.size(), 2u);
+    // Every game of the content's list has a preset, and every preset's board is a registered game.
+    for (const GameEntry& entry : content::GameList()) {
+        bool found = false;
+        for (const GamePreset& preset : list.presets) found = found || preset.board.boardTemplate == entry.boardTemplate;
+        EXPECT_TRUE(found) << entry.boardTemplate;
+    }
+    for (const GamePreset& preset : list.presets)
+        EXPECT_NE(GameRegistry::Current().Find(preset.board.boardTemplate), nullptr) << preset.name;
+    ASSERT_GE(list.presets.size(), 2u);
     EXPECT_EQ(list.presets[0].name, "Classic");
     EXPECT_TRUE(list.presets[0].IsFree());
     EXPECT_EQ(list.presets[1].name, "Hexagonal");

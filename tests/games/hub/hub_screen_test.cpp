@@ -30,7 +30,7 @@ TEST_F(HubTest, FirstStartShowsTheFirstGameAndGrantsItsStartingBoosters) {
     EXPECT_FALSE(Shown("BoostersBlocker"));
     EXPECT_TRUE(Shown("Next"));
     EXPECT_TRUE(Shown("Previous"));
-    ASSERT_EQ(hub.Toggles().size(), 2u);
+    ASSERT_EQ(hub.Toggles().size(), GamePresetsList::Load().presets.size());
     EXPECT_TRUE(hub.Toggles()[0]->isOn());
     EXPECT_FALSE(hub.Toggles()[1]->isOn());
 

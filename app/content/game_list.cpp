@@ -1,0 +1,22 @@
+#include "app/content/game_list.h"
+
+#include "app/content/board_templates.h"
+#include "games/classic/classic_entry.h"
+
+namespace septet::content {
+
+namespace {
+GameEntry WithBoard(GameEntry entry, View* (*build)(View& parent)) {
+    entry.build = build;
+    return entry;
+}
+}  // namespace
+
+std::vector<GameEntry> GameList() {
+    return {
+        WithBoard(ClassicGameEntry(), BuildClassicBoard),
+        WithBoard(HexagonalGameEntry(), BuildHexagonalBoard),
+    };
+}
+
+}  // namespace septet::content
