@@ -3,28 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/board/wave_algorithm.h"
+#include "framework/board/grid_neighbours.h"
 #include "framework/state/user_progress.h"
-#include "platform/checked_math.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
 
 namespace septet {
-
-namespace {
-auto HoldsNumber(int number) {
-    return [number](const Ref<NumberedBrick>& b) { return b && b->Number() == number; };
-}
-bool IsEmptyCell(const Ref<NumberedBrick>& b) { return !b; }
-}  // namespace
-
-// The shared bookkeeping of one merge pass: the cells it collapsed and the groups still animating.
-struct GameController::MergePass {
-    std::vector<Coords> newCoords;
-    int pending = 0;
-    bool continuous = true;
-    std::function<void()> onComplete;
-};
 
 // ---- board creation and start ----
 
@@ -35,11 +19,24 @@ void GameController::CreateCellViews() {
         for (int y = 0; y < bricksCount.y; ++y) SpawnEmptyBrick({x, y});
 }
 
+ClassicRules GameController::Rules() {
+    ClassicRules rules;
+    rules.merge.bricksToMerge = bricksToMerge;
+    rules.merge.coinProbability = coinProbability;
+    rules.merge.adjacent = [this](Coords c) { return GetAdjacentCoords(c); };
+    rules.nextBricksCount = nextBricksCount;
+    return rules;
+}
+
 void GameController::StartGame() {
     if (LoadGame()) return;
     gameState->SetScore(0);
     gameState->SetIsGameOver(false);
-    SpawnStartingBricks();
+    NumberField board(bricksCount.x, bricksCount.y);
+    Rules().SpawnStartingBricks(board, world().random());
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y)
+            if (int n = board.At(x, y)) SpawnBrick({x, y}, n);
     SpawnNextBricks(nullptr);
     SetStartBoosters();
     SaveGame();
@@ -47,36 +44,18 @@ void GameController::StartGame() {
 
 bool GameController::LoadGame() {
     if (!gameState || gameState->IsGameOver()) return false;
-    std::vector<int> stored = gameState->GetField();
-    if (stored.empty() || (int)stored.size() != bricksCount.x * bricksCount.y) return false;
+    NumberField stored;
+    if (gameState->field.empty() || !ReadStoredNumbers(gameState->field, bricksCount, stored)) return false;
     for (int x = 0; x < bricksCount.x; ++x)
-        for (int y = 0; y < bricksCount.y; ++y) {
-            int value = stored[(size_t)(x * bricksCount.y + y)];
-            if (value > 0) SpawnBrick({x, y}, value);
-        }
+        for (int y = 0; y < bricksCount.y; ++y)
+            if (int value = stored.At(x, y); value > 0) SpawnBrick({x, y}, value);
     std::vector<int> preview = gameState->GetNextBricks();
     SpawnNextBricks(&preview);
     if (IsFieldEmpty()) SpawnNewBricks([this] { SaveGame(); });
     return true;
 }
 
-void GameController::SpawnStartingBricks() {
-    std::vector<Coords> cells;
-    for (int x = 0; x < bricksCount.x; ++x)
-        for (int y = 0; y < bricksCount.y; ++y) cells.push_back({x, y});
-    for (int power = 1; power <= 5 && !cells.empty(); ++power) {
-        int index = world().random().Range(0, (int)cells.size());
-        SpawnBrick(cells[(size_t)index], 1 << power);
-        cells.erase(cells.begin() + index);
-    }
-}
-
-int GameController::GetRandomNumber() { return 1 << world().random().Range(0, 4); }
-
-int GameController::GetColorIndex(int number) {
-    if (number <= 1) return 0;
-    return (int)std::lround(std::log2((double)number));
-}
+int GameController::GetRandomNumber() { return ClassicRules::GetRandomNumber(world().random()); }
 
 NumberedBrick* GameController::CreateNumberedBrick(View* parent, int number) {
     View* v = world().Instantiate(brickTemplate, parent);
@@ -152,45 +131,58 @@ void GameController::OnEmptyBrickClick(Brick* brick, Coords target) {
         OnHighlightedTargetClick(BoosterTarget(brick));
         return;
     }
-    if (isAnimating || !currentBrick) return;
+    // A second move waits for the first brick's journey: its outcome is already decided, and the next
+    // move is decided on the board that outcome leaves.
+    if (isAnimating || journey_.Any() || !currentBrick) return;
     if (field[target]) return;
 
     SaveGameState();
     currentBrick->DoStopBlinking();
-    std::vector<Coords> path = WaveAlgorithm::GetPath(
-        field, currentBrickCoords, target, [this](Coords c) { return GetAdjacentCoords(c); }, IsEmptyCell);
-    if (path.size() < 2) {
+    NumberField board = BoardNumbers(field);
+    std::vector<int> preview = PreviewNumbers();
+    auto move = std::make_shared<ClassicRules::Move>(
+        Rules().MoveBrick(board, preview, currentBrickCoords, target, world().random()));
+    if (!move->HasPath()) {
         currentBrick = nullptr;
         NoPath.Raise();
         return;
     }
-
     Ref<NumberedBrick> moving = currentBrick;
     field[currentBrickCoords] = nullptr;
     field[target] = moving;
-    std::vector<Vec2> positions;
-    for (Coords c : path) positions.push_back(GetBrickPosition(Vec2(c)));
     currentBrick = nullptr;
-    moving->DoLocalPath(positions, [this, target, moving] {
+    PlayMove(move, moving);
+}
+
+void GameController::PlayMove(std::shared_ptr<const ClassicRules::Move> move, Ref<NumberedBrick> moving) {
+    std::vector<Vec2> positions;
+    for (Coords c : move->path) positions.push_back(GetBrickPosition(Vec2(c)));
+    moving->DoLocalPath(positions, [this, move, moving, journey = journey_.Take()]() mutable {
+        journey.reset();
         if (!moving) return;
-        std::vector<Coords> area = WaveAlgorithm::GetArea(
-            field, target, [this](Coords c) { return GetAdjacentCoords(c); }, HoldsNumber(moving->Number()));
-        if ((int)area.size() < bricksToMerge) {
-            SpawnNewBricks([this] {
-                SaveGame();
-                CheckGameOver();
-            });
-        } else {
-            Merge(target, true, [this] { SaveGame(); });
+        if (!move->placed) {
+            PlayMerges(move->merges, [this] { SaveGame(); });
+            return;
         }
+        auto placement = std::shared_ptr<const ClassicRules::Placement>(move, &move->placement);
+        PlayPlacement(placement, 0, work_.Take(), [this] {
+            SaveGame();
+            CheckGameOver();
+        });
     });
+}
+
+std::vector<int> GameController::PreviewNumbers() const {
+    std::vector<int> out;
+    for (auto& b : nextBricks)
+        if (b) out.push_back(b->Number());
+    return out;
 }
 
 void GameController::CheckGameOver() {
     for (int x = 0; x < bricksCount.x; ++x)
         for (int y = 0; y < bricksCount.y; ++y)
             if (!field.At(x, y)) return;
-    isAnimating = true;
     gameState->SetIsGameOver(true);
     UserProgress::Current().SaveGameState(GameId());
     OnGameOver();
@@ -199,157 +191,48 @@ void GameController::CheckGameOver() {
 // ---- the preview row ----
 
 void GameController::SpawnNewBricks(std::function<void()> onComplete) {
-    isAnimating = true;
-    std::deque<int> numbers;
-    for (auto& b : nextBricks) {
-        if (!b) continue;
-        numbers.push_back(b->Number());
-        b->Destroy();
+    NumberField board = BoardNumbers(field);
+    std::vector<int> preview = PreviewNumbers();
+    auto placement = std::make_shared<const ClassicRules::Placement>(Rules().PlacePreview(board, preview, world().random()));
+    PlayPlacement(placement, 0, work_.Take(), std::move(onComplete));
+}
+
+void GameController::PlayPlacement(std::shared_ptr<const ClassicRules::Placement> placement, size_t index,
+                                   WorkHolds::Hold hold, std::function<void()> onComplete) {
+    if (index == 0) {
+        for (auto& b : nextBricks)
+            if (b) b->Destroy();
+        SpawnNextBricks(&placement->newPreview);
     }
-    SpawnNextBricks(nullptr);
-    SpawnNewBricks(std::move(numbers), [this, onComplete] {
-        isAnimating = false;
-        SaveGame();
-        if (onComplete) onComplete();
-    });
-}
-
-std::vector<Coords> GameController::EmptyCells() const {
-    std::vector<Coords> cells;
-    for (int x = 0; x < bricksCount.x; ++x)
-        for (int y = 0; y < bricksCount.y; ++y)
-            if (!field.At(x, y)) cells.push_back({x, y});
-    return cells;
-}
-
-void GameController::SpawnNewBricks(std::deque<int> numbers, std::function<void()> onComplete) {
-    std::vector<Coords> empty = EmptyCells();
-    if (numbers.empty() || empty.empty()) {
+    if (index >= placement->landings.size()) {
+        hold.reset();
         if (onComplete) onComplete();
         return;
     }
-    Coords cell = empty[(size_t)world().random().Range(0, (int)empty.size())];
-    int number = numbers.front();
-    numbers.pop_front();
-    NumberedBrick* brick = SpawnBrick(cell, number);
+    const ClassicRules::Landing& landing = placement->landings[index];
+    NumberedBrick* brick = SpawnBrick(landing.cell, landing.number);
     PlaySound(SoundId::Landing);
-    brick->DoLandingAnimation([this, cell, numbers, onComplete] {
-        Merge(cell, true, [this, numbers, onComplete] {
-            // A landing that merged nothing ends its pass with isAnimating cleared; the placement is
-            // not over yet, so input stays blocked until the last preview brick has landed.
-            isAnimating = true;
-            SpawnNewBricks(numbers, onComplete);
+    brick->DoLandingAnimation([this, placement, index, hold, onComplete] {
+        PlayMerges(placement->landings[index].merges, [this, placement, index, hold, onComplete] {
+            PlayPlacement(placement, index + 1, hold, onComplete);
         });
     });
 }
 
 // ---- merging ----
 
-void GameController::Merge(Coords toMerge, bool continuous, std::function<void()> onComplete) {
-    Merge(std::vector<Coords>{toMerge}, continuous, std::move(onComplete));
-}
-
 void GameController::Merge(std::vector<Coords> toMerge, bool continuous, std::function<void()> onComplete) {
-    isAnimating = true;
-    auto pass = std::make_shared<MergePass>();
-    pass->continuous = continuous;
-    pass->onComplete = std::move(onComplete);
-    auto adjacent = [this](Coords c) { return GetAdjacentCoords(c); };
-
-    for (Coords c : toMerge) {
-        if (!field.Contains(c) || !field[c]) continue;
-        Ref<NumberedBrick> mergeBrick = field[c];
-        auto sameNumber = HoldsNumber(mergeBrick->Number());
-        std::vector<Coords> area = WaveAlgorithm::GetArea(field, c, adjacent, sameNumber);
-        if ((int)area.size() < bricksToMerge) continue;
-        pass->newCoords.insert(pass->newCoords.end(), area.begin(), area.end());
-
-        auto paths = std::make_shared<std::vector<BrickPath>>();
-        for (Coords a : area) {
-            if (a == c) continue;
-            std::vector<Coords> path = WaveAlgorithm::GetPath(field, a, c, adjacent, sameNumber);
-            if (!path.empty()) path.erase(path.begin());
-            paths->push_back({field[a], std::move(path)});
-        }
-        for (Coords a : area)
-            if (a != c) field[a] = nullptr;
-
-        pass->pending++;
-        AnimateMerge(paths, [this, pass, mergeBrick] { OnGroupFinished(pass, mergeBrick); });
-    }
-
-    if (pass->newCoords.empty()) {
-        isAnimating = false;
-        if (pass->onComplete) pass->onComplete();
-    }
+    NumberField board = BoardNumbers(field);
+    PlayMerges(Rules().merge.Merge(board, std::move(toMerge), continuous, world().random()), std::move(onComplete));
 }
 
-void GameController::OnGroupFinished(const std::shared_ptr<MergePass>& pass, Ref<NumberedBrick> mergeBrick) {
-    if (--pass->pending > 0) return;
-    if (!mergeBrick) return;
-    PlaySound(SoundId::Merging);
-    int number = SaturatingMul(mergeBrick->Number(), bricksToMerge);
-    mergeBrick->SetNumber(number);
-    mergeBrick->SetColorIndex(GetColorIndex(number));
-    mergeBrick->view().SetAsLastSibling();
-    mergeBrick->DoMergingAnimation([this, pass, mergeBrick] { OnMergingFinished(pass, mergeBrick); });
-    gameState->SetScore(SaturatingAdd(gameState->Score(), number));
-}
-
-void GameController::OnMergingFinished(const std::shared_ptr<MergePass>& pass, Ref<NumberedBrick> mergeBrick) {
-    if (mergeBrick) PayCoinChance(*mergeBrick);
-    Normalize([this, pass](std::vector<Coords> moved) {
-        pass->newCoords.insert(pass->newCoords.end(), moved.begin(), moved.end());
-        if (pass->continuous) {
-            Merge(pass->newCoords, true, pass->onComplete);
-        } else {
-            isAnimating = false;
-            if (pass->onComplete) pass->onComplete();
-        }
-    });
-}
-
-void GameController::PayCoinChance(NumberedBrick& mergeBrick) {
-    if (world().random().Range(0.0f, 1.0f) >= coinProbability) return;
-    UserProgress& progress = UserProgress::Current();
-    progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
-    View* container = fieldTransform && fieldTransform->parent() ? fieldTransform->parent() : &view();
-    if (!world().HasTemplate(coinVfx)) return;
-    View* vfx = world().Instantiate(coinVfx, container);
-    vfx->SetPosition(mergeBrick.view().position().xy());
-    world().Destroy(vfx, 1.5f);
-}
-
-void GameController::Normalize(std::function<void(std::vector<Coords>)> onComplete) {
-    if (onComplete) onComplete({});
-}
-
-void GameController::AnimateMerge(std::shared_ptr<std::vector<BrickPath>> brickPaths, std::function<void()> onComplete) {
-    auto& paths = *brickPaths;
-    std::stable_sort(paths.begin(), paths.end(),
-                     [](const BrickPath& a, const BrickPath& b) { return a.path.size() > b.path.size(); });
-    size_t longest = paths.empty() ? 0 : paths.front().path.size();
-    if (longest == 0) {
-        for (auto& p : paths)
-            if (p.brick) p.brick->Destroy();
+void GameController::PlayMerges(const MergeChain& chain, std::function<void()> onComplete) {
+    player_.colorIndex = &GameController::GetColorIndex;
+    player_.coinVfx = coinVfx;
+    player_.Play(chain, [hold = work_.Take(), onComplete]() mutable {
+        hold.reset();
         if (onComplete) onComplete();
-        return;
-    }
-    // Count the moves of this step first: a move may finish before the next one starts.
-    std::vector<std::pair<Ref<NumberedBrick>, Coords>> moves;
-    for (auto& p : paths) {
-        if (p.path.size() != longest) break;
-        moves.push_back({p.brick, p.path.front()});
-        p.path.erase(p.path.begin());
-    }
-    auto remaining = std::make_shared<int>((int)moves.size());
-    auto next = [this, brickPaths, onComplete, remaining] {
-        if (--*remaining == 0) AnimateMerge(brickPaths, onComplete);
-    };
-    for (auto& [brick, cell] : moves) {
-        if (brick) brick->DoLocalMove(GetBrickPosition(Vec2(cell)), next);
-        else next();  // a brick that vanished still counts as arrived
-    }
+    });
 }
 
 bool GameController::IsFieldEmpty() const {
@@ -362,15 +245,8 @@ bool GameController::IsFieldEmpty() const {
 // ---- saving and the frame's callbacks ----
 
 void GameController::SaveGame() {
-    std::vector<int> cells((size_t)(bricksCount.x * bricksCount.y), 0);
-    for (int x = 0; x < bricksCount.x; ++x)
-        for (int y = 0; y < bricksCount.y; ++y)
-            if (NumberedBrick* b = field.At(x, y).get()) cells[(size_t)(x * bricksCount.y + y)] = b->Number();
-    std::vector<int> preview;
-    for (auto& b : nextBricks)
-        if (b) preview.push_back(b->Number());
-    gameState->SetField(cells);
-    gameState->SetNextBricks(preview);
+    gameState->SetField(StoredNumbers(BoardNumbers(field)));
+    gameState->SetNextBricks(PreviewNumbers());
     UserProgress::Current().SaveGameState(GameId());
 }
 
@@ -383,7 +259,6 @@ void GameController::OnBoostersComplete() {
 }
 
 void GameController::OnLastChanceCompleted() {
-    isAnimating = false;
     gameState->SetIsGameOver(false);
     gameState->ClearSave();
     SaveGame();
@@ -395,7 +270,9 @@ void GameController::OnClearGame() {
     nextBricks.clear();
     // The undo booster may come while bricks land or merge: their chain went with the bricks and will
     // never finish, so it must not keep blocking the rebuilt board.
-    isAnimating = false;
+    player_.Cancel();
+    work_.ReleaseAll();
+    journey_.ReleaseAll();
 }
 
 void GameController::PlaySound(SoundId id) {
@@ -404,12 +281,16 @@ void GameController::PlaySound(SoundId id) {
 
 // ---- the hexagonal board ----
 
-std::vector<Coords> GameControllerHexagonal::GetAdjacentCoords(Coords c) {
-    std::vector<Coords> result = GameController::GetAdjacentCoords(c);
+std::vector<Coords> HexagonalAdjacentCoords(Coords c, int width, int height) {
+    std::vector<Coords> result = DefaultAdjacentCoords(c, width, height);
     int dy = c.x % 2 == 0 ? -1 : 1;
     for (Coords n : {Coords{c.x - 1, c.y + dy}, Coords{c.x + 1, c.y + dy}})
-        if (field.Contains(n)) result.push_back(n);
+        if (n.x >= 0 && n.x < width && n.y >= 0 && n.y < height) result.push_back(n);
     return result;
+}
+
+std::vector<Coords> GameControllerHexagonal::GetAdjacentCoords(Coords c) {
+    return HexagonalAdjacentCoords(c, field.width(), field.height());
 }
 
 Vec2 GameControllerHexagonal::CellViewSize() {

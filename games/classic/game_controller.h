@@ -1,16 +1,21 @@
 // The classic path-merge game: select a numbered brick, send it along a free path to an empty cell;
 // a group of at least bricksToMerge equal numbers collapses into the arrival cell, otherwise the bricks
 // of the preview row land on random empty cells. The game ends when the board is full.
+//
+// The rules run on plain numbers (ClassicRules); this board turns what a move did into the bricks'
+// journeys, landings and merges.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/board/base_game_controller.h"
+#include "framework/board/merge_player.h"
+#include "framework/board/work_holds.h"
 #include "framework/state/game_state.h"
+#include "games/classic/classic_rules.h"
 #include "platform/event.h"
 
 namespace septet {
@@ -19,12 +24,6 @@ enum class SoundId;
 
 class GameController : public BaseGameControllerT<GameState> {
 public:
-    // One brick travelling towards the merge cell; path holds the cells still ahead.
-    struct BrickPath {
-        Ref<NumberedBrick> brick;
-        std::vector<Coords> path;
-    };
-
     // Editor settings.
     int bricksToMerge = 4;
     int nextBricksCount = 3;
@@ -39,7 +38,9 @@ public:
     Ref<NumberedBrick> currentBrick;
     Coords currentBrickCoords;
     std::vector<Ref<NumberedBrick>> nextBricks;
-    bool isAnimating = false;
+    // True while preview bricks are being placed, while a merge plays, and after game over; it blocks
+    // the player's input. Derived from the work in play, never set by hand.
+    DerivedFlag isAnimating{[this] { return work_.Any() || (gameState && gameState->IsGameOver()); }};
 
     // Board operations.
     void StartGame() override;
@@ -48,9 +49,11 @@ public:
     void OnBoostersComplete() override;
     void OnClearGame() override;
 
+    // The rules with this board's settings and neighbours.
+    ClassicRules Rules();
+
     int GetRandomNumber();
-    static int GetColorIndex(int number);
-    void SpawnStartingBricks();
+    static int GetColorIndex(int number) { return ClassicRules::GetColorIndex(number); }
     bool LoadGame();
     NumberedBrick* SpawnBrick(Coords coords, int number);
     Brick* SpawnEmptyBrick(Coords coords);
@@ -58,13 +61,10 @@ public:
     void OnNumberedBrickClick(Brick* brick);
     void OnEmptyBrickClick(Brick* brick, Coords coords);
     void CheckGameOver();
+    // Brings the preview onto the board, then onComplete.
     void SpawnNewBricks(std::function<void()> onComplete);
-    void SpawnNewBricks(std::deque<int> numbers, std::function<void()> onComplete);
-    void Merge(Coords toMerge, bool continuous, std::function<void()> onComplete);
+    // Merges at the cells as a chain when continuous, then onComplete.
     void Merge(std::vector<Coords> toMerge, bool continuous, std::function<void()> onComplete);
-    void AnimateMerge(std::shared_ptr<std::vector<BrickPath>> brickPaths, std::function<void()> onComplete);
-    // Settling after a merge. This game's bricks stay where they are, so nothing moves.
-    virtual void Normalize(std::function<void(std::vector<Coords>)> onComplete);
     bool IsFieldEmpty() const;
 
     // The size of one cell view; the hexagonal board's rows are shorter.
@@ -75,12 +75,19 @@ protected:
     void PlaySound(SoundId id);
 
 private:
-    struct MergePass;
-    void OnGroupFinished(const std::shared_ptr<MergePass>& pass, Ref<NumberedBrick> mergeBrick);
-    void OnMergingFinished(const std::shared_ptr<MergePass>& pass, Ref<NumberedBrick> mergeBrick);
-    void PayCoinChance(NumberedBrick& mergeBrick);
+    std::vector<int> PreviewNumbers() const;
+    void PlayMerges(const MergeChain& chain, std::function<void()> onComplete);
+    // Plays a placement the rules made: the fresh preview replaces the old one, whose bricks land one
+    // by one, each playing its merges before the next comes.
+    void PlayPlacement(std::shared_ptr<const ClassicRules::Placement> placement, size_t index,
+                       WorkHolds::Hold hold, std::function<void()> onComplete);
+    void PlayMove(std::shared_ptr<const ClassicRules::Move> move, Ref<NumberedBrick> moving);
     NumberedBrick* CreateNumberedBrick(View* parent, int number);
-    std::vector<Coords> EmptyCells() const;
+
+    MergePlayer player_{*this};
+    // Placement and merges in play; the brick's journey is not among them (it blocks no selection).
+    WorkHolds work_;
+    WorkHolds journey_;
 };
 
 // Odd columns sit half a cell higher than even ones; each cell has six neighbours.
@@ -91,6 +98,10 @@ public:
     Vec2 GetBrickPosition(Vec2 coords) override;
     Vec2 CellViewSize() override;
 };
+
+// The hexagonal board's neighbours without a board: the square four, then the two diagonals of the
+// cell's offset column.
+std::vector<Coords> HexagonalAdjacentCoords(Coords c, int width, int height);
 
 // Plays the "Play" trigger of its own view whenever its game reports a move with no path.
 class NoPathWarning : public Behaviour {

@@ -1,0 +1,167 @@
+#include "framework/board/merge_player.h"
+
+#include <algorithm>
+
+#include "framework/board/base_game_controller.h"
+#include "framework/state/user_progress.h"
+#include "platform/world.h"
+#include "presentation/sound/sound_collection.h"
+
+namespace septet {
+
+NumberField BoardNumbers(const Field<Ref<NumberedBrick>>& field) {
+    NumberField numbers(field.width(), field.height());
+    for (int x = 0; x < field.width(); ++x)
+        for (int y = 0; y < field.height(); ++y)
+            if (NumberedBrick* b = field.At(x, y).get()) numbers.At(x, y) = b->Number();
+    return numbers;
+}
+
+std::vector<int> StoredNumbers(const NumberField& numbers) { return std::vector<int>(numbers.begin(), numbers.end()); }
+
+bool ReadStoredNumbers(const std::vector<int>& stored, Coords size, NumberField& out) {
+    if (size.x < 0 || size.y < 0 || stored.size() != (size_t)size.x * (size_t)size.y) return false;
+    NumberField numbers(size.x, size.y);
+    std::copy(stored.begin(), stored.end(), numbers.begin());
+    out = std::move(numbers);
+    return true;
+}
+
+struct MergePlayer::Playback {
+    MergeChain chain;
+    std::function<void()> onComplete;
+    int generation = 0;
+    Ref<BaseGameController> board;
+};
+
+bool MergePlayer::Live(const Playback& playback) const {
+    return playback.board && playback.generation == generation_;
+}
+
+void MergePlayer::Play(const MergeChain& chain, std::function<void()> onComplete) {
+    auto playback = std::make_shared<Playback>();
+    playback->chain = chain;
+    playback->onComplete = std::move(onComplete);
+    playback->generation = generation_;
+    playback->board = board_;
+    PlayStep(playback, 0);
+}
+
+void MergePlayer::PlayStep(const std::shared_ptr<Playback>& playback, size_t index) {
+    if (!Live(*playback)) return;
+    if (index >= playback->chain.steps.size()) {
+        if (playback->onComplete) playback->onComplete();
+        return;
+    }
+    BaseGameController& board = *board_;
+    const MergeStep& step = playback->chain.steps[index];
+    auto survivors = std::make_shared<std::vector<Ref<NumberedBrick>>>();
+    auto pending = std::make_shared<int>((int)step.groups.size());
+    for (const MergeGroup& group : step.groups) {
+        survivors->push_back(board.field[group.target]);
+        auto paths = std::make_shared<std::vector<BrickPath>>();
+        for (const std::vector<Coords>& path : group.paths) {
+            if (path.empty()) continue;
+            paths->push_back({board.field[path.front()], std::vector<Coords>(path.begin() + 1, path.end())});
+        }
+        for (const std::vector<Coords>& path : group.paths)
+            if (!path.empty() && path.front() != group.target) board.field[path.front()] = nullptr;
+        AnimateMerge(paths, [this, playback, index, survivors, pending] {
+            if (--*pending == 0) OnConverged(playback, index, survivors);
+        });
+    }
+}
+
+void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t index,
+                              std::shared_ptr<std::vector<Ref<NumberedBrick>>> survivors) {
+    if (!Live(*playback)) return;
+    const MergeStep& step = playback->chain.steps[index];
+    GameState* state = board_->State();
+    auto pending = std::make_shared<int>((int)step.groups.size());
+    for (size_t i = 0; i < step.groups.size(); ++i) {
+        NumberedBrick* survivor = (*survivors)[i].get();
+        // The survivor went with an undo; its chain is over.
+        if (!survivor) return;
+        const int number = step.groups[i].newNumber;
+        if (board_->soundCollection) board_->soundCollection->Play(SoundId::Merging);
+        survivor->SetNumber(number);
+        if (colorIndex) survivor->SetColorIndex(colorIndex(number));
+        survivor->view().SetAsLastSibling();
+        survivor->DoMergingAnimation([this, playback, index, survivors, pending] {
+            if (--*pending == 0) OnGrown(playback, index, survivors);
+        });
+        if (state) state->SetScore(SaturatingAdd(state->Score(), number));
+    }
+}
+
+void MergePlayer::OnGrown(const std::shared_ptr<Playback>& playback, size_t index,
+                          std::shared_ptr<std::vector<Ref<NumberedBrick>>> survivors) {
+    if (!Live(*playback)) return;
+    const MergeStep& step = playback->chain.steps[index];
+    for (size_t i = 0; i < step.groups.size(); ++i)
+        if (step.groups[i].coin && (*survivors)[i]) PayCoin(*(*survivors)[i]);
+
+    // Settling: the cells change at once, the bricks slide after.
+    BaseGameController& board = *board_;
+    std::vector<std::pair<Ref<NumberedBrick>, Coords>> slides;
+    for (const GravityMove& m : step.falls) {
+        Ref<NumberedBrick> brick = board.field[m.from];
+        board.field[m.from] = nullptr;
+        board.field[m.to] = brick;
+        slides.push_back({brick, m.to});
+    }
+    if (slides.empty()) {
+        PlayStep(playback, index + 1);
+        return;
+    }
+    auto pending = std::make_shared<int>((int)slides.size());
+    auto next = [this, playback, index, pending] {
+        if (--*pending == 0) PlayStep(playback, index + 1);
+    };
+    for (auto& [brick, cell] : slides) {
+        if (brick) brick->DoLocalMove(board.GetBrickPosition(Vec2(cell)), next);
+        else next();
+    }
+}
+
+void MergePlayer::PayCoin(NumberedBrick& from) {
+    UserProgress& progress = UserProgress::Current();
+    progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
+    World& world = board_->world();
+    View* field = board_->fieldTransform;
+    View* container = field && field->parent() ? field->parent() : &board_->view();
+    if (!world.HasTemplate(coinVfx)) return;
+    View* vfx = world.Instantiate(coinVfx, container);
+    vfx->SetPosition(from.view().position().xy());
+    world.Destroy(vfx, 1.5f);
+}
+
+void MergePlayer::AnimateMerge(std::shared_ptr<std::vector<BrickPath>> brickPaths, std::function<void()> onComplete) {
+    auto& paths = *brickPaths;
+    std::stable_sort(paths.begin(), paths.end(),
+                     [](const BrickPath& a, const BrickPath& b) { return a.path.size() > b.path.size(); });
+    size_t longest = paths.empty() ? 0 : paths.front().path.size();
+    if (longest == 0) {
+        for (auto& p : paths)
+            if (p.brick) p.brick->Destroy();
+        if (onComplete) onComplete();
+        return;
+    }
+    // Count the moves of this step first: a move may finish before the next one starts.
+    std::vector<std::pair<Ref<NumberedBrick>, Coords>> moves;
+    for (auto& p : paths) {
+        if (p.path.size() != longest) break;
+        moves.push_back({p.brick, p.path.front()});
+        p.path.erase(p.path.begin());
+    }
+    auto remaining = std::make_shared<int>((int)moves.size());
+    auto next = [this, brickPaths, onComplete, remaining] {
+        if (--*remaining == 0) AnimateMerge(brickPaths, onComplete);
+    };
+    for (auto& [brick, cell] : moves) {
+        if (brick) brick->DoLocalMove(board_->GetBrickPosition(Vec2(cell)), next);
+        else next();  // a brick that vanished still counts as arrived
+    }
+}
+
+}  // namespace septet
