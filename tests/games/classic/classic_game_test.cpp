@@ -131,6 +131,19 @@ TEST_F(ClassicBoardTest, MoveWithoutMergePlacesThePreviewWhichMayMergeOnLanding)
     EXPECT_EQ(StoredState()->nextBricks, Preview());
 }
 
+TEST_F(ClassicBoardTest, AMoveThatMergesNothingWritesTheGameStateOnce) {
+    StoreGame({{{0, 0}, 2}, {{2, 2}, 4}}, {1, 2, 4});
+    Start();
+    const std::string before = t.store().GetString(gameId);
+    const int writes = t.store().writeCount;
+    ClickCell(0, 0);
+    ClickCell(0, 5);
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_EQ(t.store().writeCount - writes, 1);
+    EXPECT_NE(t.store().GetString(gameId), before);
+    EXPECT_EQ(StoredState()->field, LiveField());
+}
+
 TEST_F(ClassicBoardTest, AMergeMayPayACoinThatFliesToTheCounter) {
     coinProbability = 1;
     StoreGame({{{0, 0}, 2}, {{4, 0}, 2}, {{5, 0}, 2}, {{6, 0}, 2}}, {1, 1, 1});
