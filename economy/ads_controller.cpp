@@ -44,11 +44,11 @@ void AdsController::Awake() {
     if (!ads.IsSupported()) return;
     ads.Initialize(GameId(), true, false, &shared);
     ads.SetBannerPosition(BannerPosition::BottomCenter);
-    Log::Info("Advertisement.");
+    Log::Debug("Advertisement.");
 }
 
 void AdsController::OnInitializationComplete() {
-    Log::Info("Advertisement initialization complete.");
+    Log::Debug("Advertisement initialization complete.");
     World::Get().ads().ShowBanner(PlacementId::Banner);
 }
 

@@ -5,25 +5,43 @@
 namespace septet {
 
 namespace {
+
 Log* g_current = nullptr;
+LogLevel g_echoLevel = LogLevel::Warning;
+
+const char* Prefix(LogLevel level) {
+    switch (level) {
+    case LogLevel::Error: return "error: ";
+    case LogLevel::Warning: return "warning: ";
+    default: return "";
+    }
 }
+
+void Echo(LogLevel level, const std::string& text) {
+    if (level >= g_echoLevel) std::fprintf(stderr, "%s%s\n", Prefix(level), text.c_str());
+}
+
+void Emit(LogLevel level, const std::string& text) {
+    if (g_current) g_current->Write(level, text);
+    else Echo(level, text);
+}
+
+}  // namespace
 
 void Log::SetCurrent(Log* log) { g_current = log; }
 Log* Log::Current() { return g_current; }
 
-void Log::Info(const std::string& text) {
-    if (g_current) g_current->Write(false, text);
-    else std::fprintf(stderr, "%s\n", text.c_str());
-}
+void Log::SetEchoLevel(LogLevel level) { g_echoLevel = level; }
+LogLevel Log::EchoLevel() { return g_echoLevel; }
 
-void Log::Error(const std::string& text) {
-    if (g_current) g_current->Write(true, text);
-    else std::fprintf(stderr, "error: %s\n", text.c_str());
-}
+void Log::Debug(const std::string& text) { Emit(LogLevel::Debug, text); }
+void Log::Info(const std::string& text) { Emit(LogLevel::Info, text); }
+void Log::Warning(const std::string& text) { Emit(LogLevel::Warning, text); }
+void Log::Error(const std::string& text) { Emit(LogLevel::Error, text); }
 
-void Log::Write(bool error, const std::string& text) {
-    lines_.push_back({error, text});
-    if (echoToStderr) std::fprintf(stderr, error ? "error: %s\n" : "%s\n", text.c_str());
+void Log::Write(LogLevel level, const std::string& text) {
+    lines_.push_back({level == LogLevel::Error, text, level});
+    if (echoToStderr) Echo(level, text);
 }
 
 int Log::Count(const std::string& fragment, bool errorsOnly) const {

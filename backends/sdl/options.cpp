@@ -32,7 +32,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
     static const OptionInfo kOptions[] = {
         {"help", Takes::Nothing}, {"version", Takes::Nothing}, {"headless", Takes::Nothing},
         {"data-dir", Takes::Value}, {"seed", Takes::Value},     {"frames", Takes::Value},
-        {"script", Takes::Value},   {"screenshot", Takes::Value}};
+        {"script", Takes::Value},   {"screenshot", Takes::Value}, {"verbose", Takes::Nothing}};
     bool help = false, version = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -65,6 +65,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
         if (name == "help") help = true;
         else if (name == "version") version = true;
         else if (name == "headless") options.headless = true;
+        else if (name == "verbose") options.verbose = true;
         else if (value.empty()) return Error("option '" + option + "' requires a non-empty argument");
         else if (name == "data-dir") options.dataDir = value;
         else if (name == "script") options.scriptFile = value;
@@ -100,6 +101,7 @@ std::string UsageText(const std::string& program) {
            "  --frames N         stop after N frames\n"
            "  --script FILE      replay the commands in FILE, one a line (see below)\n"
            "  --screenshot FILE  write the last frame to FILE as PNG\n"
+           "  --verbose          log the debugging lines too (a normal run shows warnings and errors)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
@@ -115,7 +117,7 @@ std::string UsageText(const std::string& program) {
            "Blank lines and lines starting with # are ignored.\n"
            "\n"
            "Exit status: 0 on success, 1 when the program fails while running, 2 for a bad command\n"
-           "line or script.\n";
+           "line or script, or when there is no display to open a window on.\n";
 }
 
 }  // namespace septet

@@ -16,6 +16,7 @@ struct Options {
     long long frames = 0;  // 0: no limit
     std::string scriptFile;
     std::string screenshotFile;
+    bool verbose = false;  // the debugging lines of the log too, not only warnings and errors
 };
 
 struct ParseResult {

@@ -27,6 +27,7 @@
 #include "backends/sdl/view_dump.h"
 #include "platform/data_files.h"
 #include "platform/frame_pacer.h"
+#include "platform/pointer_cursor.h"
 #include "platform/simulated_ads.h"
 
 #ifndef SEPTET_VERSION
@@ -67,6 +68,51 @@ struct SdlSession {
     }
 };
 
+// The hand over buttons and the arrow elsewhere, for the window's mouse. Lives while SDL does.
+class CursorShape {
+public:
+    CursorShape() = default;
+    CursorShape(const CursorShape&) = delete;
+    CursorShape& operator=(const CursorShape&) = delete;
+    ~CursorShape() {
+        if (hand_) SDL_FreeCursor(hand_);
+    }
+    void Show(PointerCursor cursor) {
+        if (cursor == shown_) return;
+        if (cursor == PointerCursor::Hand && !hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        SDL_Cursor* shape = cursor == PointerCursor::Hand ? hand_ : SDL_GetDefaultCursor();
+        if (!shape) return;
+        SDL_SetCursor(shape);
+        shown_ = cursor;
+    }
+
+private:
+    SDL_Cursor* hand_ = nullptr;
+    PointerCursor shown_ = PointerCursor::Arrow;
+};
+
+// Whether the window program has a display to show its window on. SDL falls back to its offscreen
+// driver when no display answers, where a window runs unseen until killed; a driver named in
+// SDL_VIDEODRIVER is taken as asked for.
+int RequireDisplay(const std::string& name) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool explicitDriver = asked && *asked;
+    std::string problem;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        problem = SDL_GetError();
+    } else {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string used = driver ? driver : "";
+        if (!explicitDriver && (used == "offscreen" || used == "dummy")) problem = "only SDL's " + used + " driver started";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (problem.empty()) return 0;
+    std::cerr << name << ": there is no display to open the window on (" << problem << ").\n"
+              << "Set DISPLAY or WAYLAND_DISPLAY to a running display, or run without a window:\n"
+              << "  " << name << " --headless [--script FILE] [--screenshot FILE]\n";
+    return 2;
+}
+
 class Program {
 public:
     Program(const ProgramContent& content, const Options& options) : content_(content), options_(options) {}
@@ -82,6 +128,7 @@ private:
     int RunHeadless();
     int RunWindow();
     void HandleEvent(const SDL_Event& e);
+    void ShowCursorAt(int x, int y);
     CanvasMapping WindowMapping() const;
 
     const ProgramContent& content_;
@@ -99,6 +146,7 @@ private:
     FramePacer pacer_;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
+    CursorShape* cursor_ = nullptr;
 };
 
 int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
@@ -251,13 +299,16 @@ void Program::HandleEvent(const SDL_Event& e) {
         world.PointerDown(windowPoint(e.button.x, e.button.y), 0);
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (!mouseDown_) ShowCursorAt(e.motion.x, e.motion.y);
+        if (!mouseDown_) break;
         world.PointerMove(windowPoint(e.motion.x, e.motion.y), 0);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
         mouseDown_ = false;
         world.PointerUp(windowPoint(e.button.x, e.button.y), 0);
+        ShowCursorAt(e.button.x, e.button.y);
         break;
     case SDL_FINGERDOWN: {
         // Pointer 0 is the mouse; fingers take the lowest free number above it.
@@ -296,6 +347,13 @@ void Program::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void Program::ShowCursorAt(int x, int y) {
+    if (!cursor_) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    cursor_->Show(CursorAt(*world_, WindowMapping().WindowToCanvas({(float)x, (float)y}, {(float)w, (float)h})));
+}
+
 int Program::RunWindow() {
     int width = 540, height = 960;
     SDL_Rect usable;
@@ -319,6 +377,12 @@ int Program::RunWindow() {
     std::string error;
     std::unique_ptr<Renderer> renderer = Renderer::Create(sdlRenderer_, fonts_, error);
     if (!renderer) return Fail(error);
+    CursorShape cursor;
+    cursor_ = &cursor;
+    struct ForgetCursor {
+        CursorShape*& cursor;
+        ~ForgetCursor() { cursor = nullptr; }
+    } forget{cursor_};
 
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
@@ -396,8 +460,10 @@ int RunProgram(int argc, char** argv, const ProgramContent& content) {
             return 2;
         }
     }
+    if (options.verbose) Log::SetEchoLevel(LogLevel::Debug);
     // Headless means no display at all, whatever the environment asks for.
     if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    else if (int status = RequireDisplay(content.name)) return status;
 
     Program program(content, options);
     return program.Run(std::move(script), !options.scriptFile.empty());

@@ -41,6 +41,14 @@ var SeptetBridge = (function () {
     if (fn) return fn.apply(null, Array.prototype.slice.call(arguments, 1));
   }
 
+  // The page's own script (boot.js) shows errors and notices; without it they go to the console.
+  function page(name) {
+    var target = window.SeptetPage;
+    var args = Array.prototype.slice.call(arguments, 1);
+    if (target && target[name]) target[name].apply(null, args);
+    else console.error(args.join(' '));
+  }
+
   bridge.newCString = function (text) {
     var size = lengthBytesUTF8(text) + 1;
     var ptr = _malloc(size);
@@ -58,13 +66,22 @@ var SeptetBridge = (function () {
     }
     var loads = sources.map(function (f) {
       var face = new FontFace(f.family, 'url(' + f.url + ')', { weight: f.weight || '400' });
-      return face.load().then(function (loaded) { document.fonts.add(loaded); }, function (error) {
+      return face.load().then(function (loaded) {
+        document.fonts.add(loaded);
+        return true;
+      }, function (error) {
         console.error('fonts: cannot load ' + f.url + ': ' + error);
+        return false;
       });
     });
     var timer = setTimeout(markFontsReady, FONT_TIMEOUT_MS);
-    Promise.all(loads).then(function () {
+    Promise.all(loads).then(function (loaded) {
       clearTimeout(timer);
+      // A face that did not arrive would draw the icons as empty boxes: the player is told instead.
+      if (loaded.indexOf(false) >= 0) {
+        page('fail', 'A font of the game could not be downloaded.', 'Check the connection and try again.');
+        return;
+      }
       markFontsReady();
     });
   }
@@ -311,7 +328,7 @@ var SeptetBridge = (function () {
     bridge.draws++;
     if (bridge.firstFrameMs === null) {
       bridge.firstFrameMs = performance.now();
-      document.documentElement.classList.add('septet-running');
+      page('running');
     }
   };
 
@@ -328,6 +345,18 @@ var SeptetBridge = (function () {
       canvas.height = height;
     }
     call('septet_resize', width, height, rect.width, rect.height);
+  }
+
+  // The page's stylesheet covers the canvas when a phone is held sideways (#septet-turn); the game
+  // waits meanwhile, as when the page is hidden.
+  var covered = false;
+
+  function checkCovered() {
+    var turn = document.getElementById('septet-turn');
+    var now = !!turn && window.getComputedStyle(turn).display !== 'none';
+    if (now === covered) return;
+    covered = now;
+    call('septet_covered', covered ? 1 : 0);
   }
 
   // ---- pointer ----
@@ -350,7 +379,28 @@ var SeptetBridge = (function () {
     call('septet_pointer', 0, p[0], p[1]);
   }
 
+  // A mouse over something that takes a click shows the hand, as links do. Asked once a frame at most.
+  var hover = { x: 0, y: 0, pending: false, pointer: false };
+
+  function askHover() {
+    hover.pending = false;
+    var pointer = activePointer === null && call('septet_hover', hover.x, hover.y) === 1;
+    if (pointer !== hover.pointer) {
+      hover.pointer = pointer;
+      canvas.style.cursor = pointer ? 'pointer' : '';
+    }
+  }
+
   function onPointerMove(e) {
+    if (e.pointerType === 'mouse' && activePointer === null) {
+      var at = position(e);
+      hover.x = at[0];
+      hover.y = at[1];
+      if (!hover.pending) {
+        hover.pending = true;
+        requestAnimationFrame(askHover);
+      }
+    }
     if (e.pointerId !== activePointer) return;
     var p = position(e);
     call('septet_pointer', 1, p[0], p[1]);
@@ -361,6 +411,11 @@ var SeptetBridge = (function () {
     activePointer = null;
     var p = position(e);
     call('septet_pointer', 2, p[0], p[1]);
+    if (e.pointerType === 'mouse') {
+      hover.x = p[0];
+      hover.y = p[1];
+      requestAnimationFrame(askHover);
+    }
   }
 
   function onPointerCancel(e) {
@@ -390,6 +445,8 @@ var SeptetBridge = (function () {
       window.addEventListener(type, unlockAudio, { capture: true, passive: true });
     });
     window.addEventListener('resize', resize);
+    window.addEventListener('resize', checkCovered);
+    checkCovered();
     if (typeof ResizeObserver !== 'undefined') new ResizeObserver(resize).observe(canvas);
     window.addEventListener('pagehide', function () { call('septet_page_hide'); });
     resize();
@@ -485,7 +542,10 @@ var SeptetBridge = (function () {
   bridge.storageProbe = function () {
     try {
       var storage = window.localStorage;
-      if (!storage) return 'localStorage is missing';
+      if (!storage) {
+        storageNotice(STORAGE_BLOCKED);
+        return 'localStorage is missing';
+      }
       var key = 'septet:.probe';
       storage.setItem(key, '1');
       storage.removeItem(key);
@@ -494,9 +554,15 @@ var SeptetBridge = (function () {
       // A full quota still lets the page read what it stored, and only writes fail; a quota of nothing
       // (some private modes) is no storage at all.
       if (e && e.name === 'QuotaExceededError' && window.localStorage.length > 0) return null;
+      storageNotice(STORAGE_BLOCKED);
       return describe(e);
     }
   };
+
+  var STORAGE_BLOCKED = 'This browser keeps no progress for this page: it lasts until the page is closed.';
+  var STORAGE_REFUSED = 'Progress cannot be saved: the browser refused to store it.';
+
+  function storageNotice(text) { page('notice', text); }
 
   bridge.storageGet = function (key) {
     try {
@@ -511,6 +577,7 @@ var SeptetBridge = (function () {
       window.localStorage.setItem(key, value);
       return null;
     } catch (e) {
+      storageNotice(STORAGE_REFUSED);
       return describe(e);
     }
   };
@@ -520,6 +587,7 @@ var SeptetBridge = (function () {
       window.localStorage.removeItem(key);
       return null;
     } catch (e) {
+      storageNotice(STORAGE_REFUSED);
       return describe(e);
     }
   };
@@ -540,16 +608,7 @@ var SeptetBridge = (function () {
     window.close();
   };
 
-  bridge.fatal = function (message) {
-    var box = document.getElementById('septet-fatal');
-    if (!box) {
-      box = document.createElement('div');
-      box.id = 'septet-fatal';
-      document.body.appendChild(box);
-    }
-    box.textContent = 'The game cannot start: ' + message;
-    document.documentElement.classList.add('septet-failed');
-  };
+  bridge.fatal = function (message) { page('fail', 'The game cannot go on.', message); };
 
   // ---- for tests and diagnostics ----
 

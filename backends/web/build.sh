@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
 done
 
 "$root/tools/deps.sh" emscripten cmake nlohmann-json3-dev fonts-dejavu-core fonts-font-awesome fonttools woff2 \
-  librsvg2-bin
+  librsvg2-bin gzip brotli
 
 # Debian's emscripten finds its optimizer's modules only with this.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
@@ -40,5 +40,5 @@ site="$(cd "$site" && pwd)"
 
 emcmake cmake -S "$root/backends/web" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" -DSEPTET_SITE_DIR="$site" \
   > "$build_dir/configure.log" || { cat "$build_dir/configure.log" >&2; exit 1; }
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "${SEPTET_JOBS:-$(nproc)}"
 echo "== site in $site"

@@ -14,6 +14,7 @@
 #include "backends/web/web_audio.h"
 #include "platform/data_files.h"
 #include "platform/json_record.h"
+#include "platform/pointer_cursor.h"
 #include "platform/simulated_ads.h"
 
 namespace septet {
@@ -211,21 +212,37 @@ void WebProgram::OnResize(int width, int height, float cssWidth, float cssHeight
 
 void WebProgram::OnVisibility(bool hidden) {
     if (!world_) return;
+    hidden_ = hidden;
+    UpdatePause();
+    if (hidden) SaveAll();
+    septet_page_hidden(hidden ? 1 : 0);
+}
+
+void WebProgram::OnCovered(bool covered) {
+    if (!world_) return;
+    covered_ = covered;
+    UpdatePause();
+    if (covered) SaveAll();
+}
+
+void WebProgram::UpdatePause() {
     FrameClock& clock = world_->clock();
-    if (hidden) {
-        if (!hiddenPause_) {
-            hiddenPause_ = true;
-            savedTimeScale_ = clock.timeScale;
-            clock.timeScale = 0;
-        }
-        SaveAll();
-    } else if (hiddenPause_) {
+    bool pause = hidden_ || covered_;
+    if (pause && !hiddenPause_) {
+        hiddenPause_ = true;
+        savedTimeScale_ = clock.timeScale;
+        clock.timeScale = 0;
+    } else if (!pause && hiddenPause_) {
         hiddenPause_ = false;
         // Someone else (the hub) may have set the scale meanwhile: their value stands.
         if (clock.timeScale == 0) clock.timeScale = savedTimeScale_;
         Redraw();
     }
-    septet_page_hidden(hidden ? 1 : 0);
+}
+
+bool WebProgram::OverButton(float cssX, float cssY) {
+    if (!world_ || failed_) return false;
+    return CursorAt(*world_, mapping_.WindowToCanvas({cssX, cssY}, cssSize_)) == PointerCursor::Hand;
 }
 
 void WebProgram::SaveAll() {
@@ -274,9 +291,10 @@ std::string WebProgram::DebugState() const {
     if (!world_) return "null";
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,
-                  "{\"idle\":%s,\"sleeping\":%s,\"timeScale\":%g,\"frames\":%lld,\"draws\":%lld,\"failed\":%s,",
+                  "{\"idle\":%s,\"sleeping\":%s,\"timeScale\":%g,\"frames\":%lld,\"draws\":%lld,\"failed\":%s,"
+                  "\"covered\":%s,",
                   world_->IsIdle() ? "true" : "false", sleeping_ ? "true" : "false", (double)world_->clock().timeScale,
-                  frames_, draws_, failed_ ? "true" : "false");
+                  frames_, draws_, failed_ ? "true" : "false", covered_ ? "true" : "false");
     return buffer + std::string("\"screen\":") + JsonString(world_->activeScreen()) + "}";
 }
 
@@ -295,6 +313,15 @@ EMSCRIPTEN_KEEPALIVE void septet_resize(int width, int height, float cssWidth, f
 
 EMSCRIPTEN_KEEPALIVE void septet_redraw() {
     if (auto* p = septet::WebProgram::Current()) p->Redraw();
+}
+
+EMSCRIPTEN_KEEPALIVE void septet_covered(int covered) {
+    if (auto* p = septet::WebProgram::Current()) p->OnCovered(covered != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE int septet_hover(float x, float y) {
+    auto* p = septet::WebProgram::Current();
+    return p && p->OverButton(x, y) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void septet_page_hide() {

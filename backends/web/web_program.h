@@ -40,6 +40,10 @@ public:
     // The drawing surface's size in device pixels and in CSS pixels.
     void OnResize(int width, int height, float cssWidth, float cssHeight);
     void OnVisibility(bool hidden);
+    // The page covers the canvas (a phone held sideways): the game waits as when hidden.
+    void OnCovered(bool covered);
+    // Whether a mouse at this point of the canvas element is over a button (the hand cursor).
+    bool OverButton(float cssX, float cssY);
     void SaveAll();
     // Something outside the draw list changed (the fonts arrived): draw again.
     void Redraw();
@@ -58,6 +62,7 @@ private:
     void Wake();
     void Fail(const std::string& message);
     void HandleQuit();
+    void UpdatePause();
 
     WebContent content_;
     std::unique_ptr<World> world_;
@@ -74,7 +79,9 @@ private:
     int wakeTimer_ = 0;
     long long frames_ = 0;
     long long draws_ = 0;
-    // Game time stopped while the page is hidden; the scale it had.
+    // Game time stopped while the page is hidden or covered; the scale it had.
+    bool hidden_ = false;
+    bool covered_ = false;
     bool hiddenPause_ = false;
     float savedTimeScale_ = 1;
 };

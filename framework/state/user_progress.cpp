@@ -59,7 +59,7 @@ UserProgress& UserProgress::Current() {
     if (!service.progress) {
         std::string text = Store().GetString(kKey, "{}");
         // The size only: a record can be large, and the log is no place for the player's data.
-        Log::Info("UserProgress : " + std::to_string(text.size()) + " characters");
+        Log::Debug("UserProgress : " + std::to_string(text.size()) + " characters");
         auto progress = std::make_unique<UserProgress>();
         std::string what;
         if (!ReadAndMend(text, *progress, what)) progress = std::make_unique<UserProgress>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/pointer_cursor.h"
 #include "tests/support/harness.h"
 
 namespace septet {
@@ -147,6 +148,38 @@ TEST_F(InputTest, ButtonsClickAndKeysArePressedForOneFrame) {
     EXPECT_FALSE(t.world().GetKeyDown(Key::Right));
     t.RunFrames(1);
     EXPECT_FALSE(t.world().GetKeyDown(Key::Left));
+}
+
+// The hand shows where a press would reach a control that acts on a click: through a label inside a
+// button, never over a disabled control, a view that takes presses of its own or bare canvas.
+TEST_F(InputTest, TheHandCursorShowsOverControlsThatTakeAClick) {
+    View* button = AddBox(t.world().root(), "button", {400, 0}, {100, 100});
+    auto* control = button->Add<Button>();
+    AddBox(*button, "label", {10, 10}, {80, 30});
+    View* toggle = AddBox(t.world().root(), "toggle", {600, 0}, {100, 100});
+    auto* switcher = toggle->Add<Toggle>();
+    t.RunFrames(1);
+
+    struct Case {
+        Vec2 at;
+        PointerCursor expected;
+    };
+    const Case cases[] = {
+        {{450, 50}, PointerCursor::Hand},    // the button
+        {{420, 20}, PointerCursor::Hand},    // its label
+        {{650, 50}, PointerCursor::Hand},    // the toggle
+        {{50, 50}, PointerCursor::Arrow},    // a view with a handler of its own (a probe)
+        {{50, 500}, PointerCursor::Arrow},   // nothing
+    };
+    for (const Case& c : cases) EXPECT_EQ(CursorAt(t.world(), c.at), c.expected) << c.at.x << "," << c.at.y;
+
+    control->interactable = false;
+    switcher->interactable = false;
+    EXPECT_EQ(CursorAt(t.world(), {450, 50}), PointerCursor::Arrow);
+    EXPECT_EQ(CursorAt(t.world(), {650, 50}), PointerCursor::Arrow);
+    control->interactable = true;
+    button->SetActive(false);
+    EXPECT_EQ(CursorAt(t.world(), {450, 50}), PointerCursor::Arrow);
 }
 
 }  // namespace

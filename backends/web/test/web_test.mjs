@@ -1,7 +1,8 @@
 // The web build in Debian's Chromium, as a player on a phone would meet it: the page loads and draws,
 // taps play a move on the classic board, the move is still there after a reload, and the page copes
 // with storage that refuses writes, stored progress it cannot read, being hidden, a landscape window
-// and a server that is gone.
+// and a server that is gone. A file that does not arrive or a browser that lacks something puts up a
+// message with a Retry button. The site is served by serve.py, whose headers are checked too.
 //
 // SEPTET_WEB_SITE names the built site (default: build/web/site under the source root);
 // SEPTET_CHROMIUM the browser (default: chromium on PATH).
@@ -9,10 +10,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { createServer } from 'node:net';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { get, startSiteServer } from './site_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.SEPTET_WEB_SITE || path.resolve(here, '../../../build/web/site');
@@ -29,46 +30,6 @@ function findChromium() {
   }
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
-
-// A static file server on loopback that the test starts and stops itself.
-async function startServer() {
-  const port = await freePort();
-  const child = spawn('python3', ['-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', site],
-                      { stdio: 'ignore' });
-  const url = `http://127.0.0.1:${port}/`;
-  const ended = () => child.exitCode !== null || child.signalCode !== null;
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    try {
-      const response = await fetch(url);
-      if (response.ok) break;
-    } catch {
-      // not listening yet
-    }
-    if (ended() || Date.now() > deadline) {
-      child.kill();
-      throw new Error(`the file server on port ${port} did not start`);
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  const stop = () => new Promise((resolve) => {
-    if (ended()) return resolve();
-    child.once('exit', resolve);
-    child.kill();
-  });
-  return { url, stop };
-}
-
 let browser;
 let server;
 
@@ -78,7 +39,7 @@ before(async () => {
     executablePath: findChromium(),
     args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
-  server = await startServer();
+  server = await startSiteServer(site);
 });
 
 after(async () => {
@@ -92,6 +53,13 @@ async function openPage(options = phone, initScript = null, initArgument = undef
   const messages = [];
   page.on('console', (m) => messages.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => messages.push({ type: 'pageerror', text: e.message }));
+  // Anything the Content-Security-Policy blocks is collected for the test to see.
+  await page.addInitScript(() => {
+    window.cspViolations = [];
+    document.addEventListener('securitypolicyviolation', (e) => {
+      window.cspViolations.push(`${e.violatedDirective} ${e.blockedURI}`);
+    });
+  });
   if (initScript) await page.addInitScript(initScript, initArgument);
   return { context, page, messages };
 }
@@ -238,6 +206,8 @@ describe('the web build on a phone', () => {
       assert.deepEqual(reloaded.nextBricks, played.nextBricks);
       assert.deepEqual(occupancy(await readBoard(page)), fieldOccupancy(played.field));
       assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+      assert.deepEqual(await page.evaluate(() => window.cspViolations), [], 'the page keeps to its policy');
+      assert.equal(await page.isVisible('#septet-notice'), false, 'no storage notice while storage works');
     } finally {
       await context.close();
     }
@@ -263,6 +233,8 @@ describe('the web build on a phone', () => {
       assert.ok(refused.length > 0, 'the refused write is logged');
       assert.match(refused[0].text, /QuotaExceededError/);
       assert.equal(await page.evaluate(() => localStorage.getItem('septet:Classic')), null);
+      assert.ok(await page.isVisible('#septet-notice'), 'the player sees that progress is not kept');
+      assert.match(await page.textContent('#septet-notice'), /Progress cannot be saved/);
     } finally {
       await context.close();
     }
@@ -369,7 +341,7 @@ describe('the web build on a phone', () => {
   });
 
   test('after the first visit the game starts with the server gone', async () => {
-    const own = await startServer();
+    const own = await startSiteServer(site);
     const { context, page } = await openPage();
     try {
       await page.goto(own.url);
@@ -383,6 +355,180 @@ describe('the web build on a phone', () => {
     } finally {
       await context.close();
       await own.stop();
+    }
+  });
+});
+
+describe('the site server', () => {
+  test('sends precompressed files with their encoding, caching rules, policy and nosniff', async () => {
+    const page = await get(server.url, { 'Accept-Encoding': 'gzip, deflate, br' });
+    assert.equal(page.status, 200);
+    assert.equal(page.headers['content-encoding'], 'br');
+    assert.equal(page.headers['content-type'], 'text/html; charset=utf-8');
+    assert.equal(page.headers['cache-control'], 'no-cache');
+    assert.equal(page.headers['x-content-type-options'], 'nosniff');
+    assert.match(page.headers['content-security-policy'], /script-src 'self' 'wasm-unsafe-eval'/);
+    assert.match(page.headers.vary, /Accept-Encoding/);
+
+    const html = (await get(server.url)).body.toString('utf8');
+    assert.equal((await get(server.url)).headers['content-encoding'], undefined, 'no encoding unless asked for');
+    const wasm = /href="(septet\.[0-9a-f]{16}\.wasm)"/.exec(html);
+    assert.ok(wasm, 'the page preloads the module under a name with a digest');
+    const cases = [
+      // [accepted, expected encoding]
+      ['gzip', 'gzip'],
+      ['br;q=0, gzip', 'gzip'],
+      ['identity', undefined],
+      ['br', 'br'],
+    ];
+    for (const [accepted, expected] of cases) {
+      const module = await get(server.url + wasm[1], { 'Accept-Encoding': accepted });
+      assert.equal(module.status, 200);
+      assert.equal(module.headers['content-encoding'], expected, accepted);
+      assert.equal(module.headers['content-type'], 'application/wasm');
+      assert.equal(module.headers['cache-control'], 'public, max-age=31536000, immutable');
+    }
+    const plain = await get(server.url + wasm[1]);
+    assert.deepEqual([...plain.body.subarray(0, 4)], [0, 0x61, 0x73, 0x6d], 'the uncompressed module is the module');
+
+    for (const name of ['sw.js', 'manifest.webmanifest']) {
+      assert.equal((await get(server.url + name)).headers['cache-control'], 'no-cache', name);
+    }
+    const again = await get(server.url, { 'If-None-Match': page.headers.etag, 'Accept-Encoding': 'br' });
+    assert.equal(again.status, 304);
+    for (const bad of ['../serve.py', '%2e%2e/serve.py', 'nothing-here.js', '.hidden']) {
+      assert.equal((await get(server.url + bad)).status, 404, bad);
+    }
+  });
+
+  test('the manifest names the app and has a maskable icon', async () => {
+    const manifest = JSON.parse((await get(server.url + 'manifest.webmanifest')).body.toString('utf8'));
+    assert.equal(manifest.id, './');
+    const maskable = manifest.icons.find((icon) => icon.purpose === 'maskable');
+    assert.ok(maskable, 'a maskable icon is listed');
+    const icon = await get(server.url + maskable.src);
+    assert.equal(icon.status, 200);
+    assert.equal(icon.headers['content-type'], 'image/png');
+    for (const other of manifest.icons) assert.equal((await get(server.url + other.src)).status, 200, other.src);
+  });
+});
+
+describe('when the game cannot run', () => {
+  // No service worker: each page fetches its files from the network, where the route refuses them.
+  const isolated = { ...phone, serviceWorkers: 'block' };
+
+  async function fatalScreen(page) {
+    await page.waitForSelector('#septet-fatal:not([hidden])', waitLimit);
+    return { title: await page.textContent('#septet-fatal-title'), detail: await page.textContent('#septet-fatal-detail'),
+             retry: await page.isVisible('#septet-retry') };
+  }
+
+  test('a file that does not arrive puts up a message, and Retry starts the game once it does', async () => {
+    const cases = [
+      [/\/septet\.[0-9a-f]{16}\.js$/, 'The game could not be downloaded.'],
+      [/\/septet\.[0-9a-f]{16}\.wasm$/, 'The game could not be loaded.'],
+      [/\/SeptetIcons\.[0-9a-f]{16}\.woff2$/, 'A font of the game could not be downloaded.'],
+    ];
+    for (const [pattern, title] of cases) {
+      const { context, page } = await openPage(isolated);
+      try {
+        let refused = true;
+        await context.route(pattern, (route) => (refused ? route.abort('failed') : route.continue()));
+        await page.goto(server.url);
+        const screen = await fatalScreen(page);
+        assert.equal(screen.title, title, String(pattern));
+        assert.ok(screen.retry, 'a Retry button is shown');
+        assert.equal(await page.isVisible('#septet-loading'), false, 'the loading word is gone');
+        if (pattern === cases[0][0]) {
+          refused = false;
+          await page.click('#septet-retry');
+          await waitIdle(page);
+          assert.equal(await page.isVisible('#septet-fatal'), false);
+          assert.equal((await state(page)).failed, false);
+        }
+      } finally {
+        await context.close();
+      }
+    }
+  });
+
+  test('a browser without what the game needs is told what is missing', async () => {
+    const { context, page } = await openPage(isolated, () => {
+      const validate = WebAssembly.validate;
+      // A browser without wasm exception handling: every module that uses it is invalid.
+      WebAssembly.validate = (bytes) => (bytes.length === 28 ? false : validate(bytes));
+    });
+    try {
+      await page.goto(server.url);
+      const screen = await fatalScreen(page);
+      assert.equal(screen.title, 'This browser cannot run Septet.');
+      assert.match(screen.detail, /lacks WebAssembly exception handling/);
+      assert.ok(screen.retry);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a page that may not use storage says so in one line and the game plays', async () => {
+    const { context, page } = await openPage(phone, () => {
+      Object.defineProperty(window, 'localStorage', {
+        configurable: true,
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    });
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      assert.match(await page.textContent('#septet-notice'), /keeps no progress/);
+      const box = await page.locator('#septet-notice').boundingBox();
+      assert.ok(box.height < 40, `the notice is one line (${box.height} px high)`);
+      const before = occupancy(await readBoard(page));
+      await playMove(page);
+      await waitForBoardChange(page, before);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the page on other screens', () => {
+  test('a phone held sideways is asked to turn, and the game waits until it is upright', async () => {
+    const { context, page } = await openPage({ ...phone, viewport: { width: 844, height: 390 } });
+    try {
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.septet && window.septet.state() && window.septet.state().covered,
+                                 null, waitLimit);
+      assert.ok(await page.isVisible('#septet-turn'));
+      assert.match(await page.textContent('#septet-turn'), /Turn your phone upright/);
+      assert.equal((await state(page)).timeScale, 0);
+      await page.setViewportSize(phone.viewport);
+      await page.waitForFunction(() => !window.septet.state().covered, null, waitLimit);
+      assert.equal(await page.isVisible('#septet-turn'), false);
+      assert.equal((await state(page)).timeScale, 1);
+      await waitIdle(page);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a mouse shows the hand over buttons and the arrow elsewhere', async () => {
+    const { context, page } = await openPage({ viewport: { width: 1280, height: 720 } });
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      assert.equal(await page.isVisible('#septet-turn'), false, 'a desktop window in landscape plays on');
+      const cursorAt = async (x, y) => {
+        await page.mouse.move(x, y);
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+        return page.evaluate(() => document.getElementById('septet-canvas').style.cursor);
+      };
+      const button = await page.evaluate(() => window.septet.viewRect('TopBar/Restart'));
+      const cell = await page.evaluate(() => window.septet.viewRect('Classic/Field/Cell_4_4'));
+      assert.equal(await cursorAt(button.x + button.width / 2, button.y + button.height / 2), 'pointer');
+      assert.equal(await cursorAt(cell.x + cell.width / 2, cell.y + cell.height / 2), '');
+      assert.equal(await cursorAt(20, 360), '', 'the letterbox');
+    } finally {
+      await context.close();
     }
   });
 });
