@@ -461,9 +461,14 @@ int RunProgram(int argc, char** argv, const ProgramContent& content) {
         }
     }
     if (options.verbose) Log::SetEchoLevel(LogLevel::Debug);
-    // Headless means no display at all, whatever the environment asks for.
-    if (options.headless) setenv("SDL_VIDEODRIVER", "dummy", 1);
-    else if (int status = RequireDisplay(content.name)) return status;
+    // Headless means no display at all, whatever the environment asks for, and no sound device unless
+    // one is named (the sound system's own complaints about a machine without one stay off the terminal).
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    } else if (int status = RequireDisplay(content.name)) {
+        return status;
+    }
 
     Program program(content, options);
     return program.Run(std::move(script), !options.scriptFile.empty());

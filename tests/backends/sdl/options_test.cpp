@@ -8,7 +8,7 @@ namespace {
 TEST(Options, ReadsEveryOptionInBothForms) {
     Options o;
     ParseResult r = ParseOptions({"--headless", "--frames", "120", "--seed=4294967295", "--data-dir", "/tmp/x y",
-                                  "--script=s.txt", "--screenshot", "out.png", "--"},
+                                  "--script=s.txt", "--screenshot", "out.png", "--verbose", "--"},
                                  o);
     ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.message;
     EXPECT_TRUE(o.headless);
@@ -18,6 +18,7 @@ TEST(Options, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.dataDir, "/tmp/x y");
     EXPECT_EQ(o.scriptFile, "s.txt");
     EXPECT_EQ(o.screenshotFile, "out.png");
+    EXPECT_TRUE(o.verbose);
 }
 
 TEST(Options, HelpAndVersionWinOverTheRest) {

@@ -1,6 +1,7 @@
 # The command line follows the GNU conventions: --help and --version on stdout with status 0; a bad
 # option or value named on stderr with a pointer to --help and status 2. Also the default settings
-# folder under XDG_DATA_HOME.
+# folder under XDG_DATA_HOME, a quiet normal start (--verbose for the debugging lines), and the window
+# program with no display to show it on.
 #   -DPROGRAM -DNAME -DVERSION -DWORK
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -30,3 +31,20 @@ execute_process(COMMAND "${PROGRAM}" --headless --frames 3 RESULT_VARIABLE rc ER
 if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/xdg/septet/settings.db")
   message(FATAL_ERROR "no settings.db under XDG_DATA_HOME (status ${rc}):\n${err}")
 endif()
+
+# A normal start writes nothing on the terminal; --verbose adds the debugging lines.
+expect(0 "^$" "^$" --headless --frames 2 --data-dir "${WORK}/quiet")
+if(NAME STREQUAL "septet")
+  expect(0 "^$" "UserProgress : \\{" --headless --frames 2 --data-dir "${WORK}/quiet" --verbose)
+endif()
+
+# No display: the window program says so, shows how to run headless and stops with status 2, whether
+# the display's driver fails to start or SDL would fall back to drawing offscreen, unseen. (--frames
+# ends a window that opens after all.)
+set(ENV{DISPLAY} "")
+unset(ENV{WAYLAND_DISPLAY})
+set(no_display "no display to open the window on.*--headless")
+set(ENV{SDL_VIDEODRIVER} "x11")
+expect(2 "^$" "${no_display}" --data-dir "${WORK}/window" --frames 1)
+unset(ENV{SDL_VIDEODRIVER})
+expect(2 "^$" "${no_display}" --data-dir "${WORK}/window" --frames 1)
