@@ -73,8 +73,8 @@ def cache_control(path):
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    server_version = "SeptetSite"
-    sys_version = ""
+    def version_string(self):
+        return "SeptetSite"
     site = "."
     quiet = False
 
