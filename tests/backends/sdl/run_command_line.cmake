@@ -35,7 +35,7 @@ endif()
 # A normal start writes nothing on the terminal; --verbose adds the debugging lines.
 expect(0 "^$" "^$" --headless --frames 2 --data-dir "${WORK}/quiet")
 if(NAME STREQUAL "septet")
-  expect(0 "^$" "UserProgress : \\{" --headless --frames 2 --data-dir "${WORK}/quiet" --verbose)
+  expect(0 "^$" "UserProgress : [0-9]+ characters" --headless --frames 2 --data-dir "${WORK}/quiet" --verbose)
 endif()
 
 # No display: the window program says so, shows how to run headless and stops with status 2, whether
