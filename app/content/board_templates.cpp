@@ -75,40 +75,19 @@ View* BuildEmptyCell(View& parent, bool round) {
 
 template <class Controller>
 View* BuildMergeBoard(View& parent, bool hexagonal) {
-    View* root = parent.AddChild("Board");
-    root->anchorMin = root->anchorMax = {0, 0};
-    float bandHeight = kBoardBottom - kBoardTop;
-    root->anchoredPosition = {kCanvasWidth / 2, FromTop((kBoardTop + kBoardBottom) / 2)};
-    root->sizeDelta = {kCanvasWidth, bandHeight};
-
     Vec2 fieldSize = hexagonal ? Vec2{kBoardMaxWidth, 893} : Vec2{kBoardMaxWidth, kBoardMaxWidth};
     float fieldCentreY = -(kPreviewHeight + kPreviewGap) / 2;
-
-    View* frame = root->AddChild("FieldFrame");
-    frame->anchoredPosition = {0, fieldCentreY};
-    frame->sizeDelta = fieldSize + Vec2{32, 32};
-    auto* frameImage = frame->Add<Image>();
-    frameImage->sprite = "rect";
-    frameImage->cornerRadius = 40;
-    frameImage->raycastTarget = false;
-    frame->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Field;
-
-    View* field = root->AddChild("Field");
-    field->anchoredPosition = {0, fieldCentreY};
-    field->sizeDelta = fieldSize;
-    auto* fieldAnimator = field->Add<Animator>();
-    fieldAnimator->clips = WarningClips();
+    BoardParts parts = BuildBoardBase(parent, fieldSize, fieldCentreY);
+    View* root = parts.root;
+    View* field = parts.field;
+    Animator* sizeAnimator = parts.sizeAnimator;
+    SoundCollection* sounds = parts.sounds;
 
     View* preview = root->AddChild("NextBricks");
     preview->anchoredPosition = {0, fieldCentreY + fieldSize.y / 2 + kPreviewGap + kPreviewHeight / 2};
     preview->sizeDelta = {kBoardMaxWidth, kPreviewHeight};
     auto* row = preview->Add<LinearLayoutGroup>(LayoutAxis::Horizontal);
     row->spacing = 18;
-
-    auto* sizeAnimator = root->Add<Animator>();
-    sizeAnimator->clips = BoardSizeClips();
-
-    SoundCollection* sounds = SoundCollection::CreateDefault(*root);
 
     auto* game = root->Add<Controller>();
     game->soundCollection = sounds;
@@ -158,6 +137,35 @@ View* BuildBurst(View& parent, const char* name, bool round) {
 }
 
 }  // namespace
+
+BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY) {
+    BoardParts parts;
+    View* root = parts.root = parent.AddChild("Board");
+    root->anchorMin = root->anchorMax = {0, 0};
+    float bandHeight = kBoardBottom - kBoardTop;
+    root->anchoredPosition = {kCanvasWidth / 2, FromTop((kBoardTop + kBoardBottom) / 2)};
+    root->sizeDelta = {kCanvasWidth, bandHeight};
+
+    View* frame = root->AddChild("FieldFrame");
+    frame->anchoredPosition = {0, fieldCentreY};
+    frame->sizeDelta = fieldSize + Vec2{32, 32};
+    auto* frameImage = frame->Add<Image>();
+    frameImage->sprite = "rect";
+    frameImage->cornerRadius = 40;
+    frameImage->raycastTarget = false;
+    frame->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Field;
+
+    View* field = parts.field = root->AddChild("Field");
+    field->anchoredPosition = {0, fieldCentreY};
+    field->sizeDelta = fieldSize;
+    auto* fieldAnimator = field->Add<Animator>();
+    fieldAnimator->clips = WarningClips();
+
+    parts.sizeAnimator = root->Add<Animator>();
+    parts.sizeAnimator->clips = BoardSizeClips();
+    parts.sounds = SoundCollection::CreateDefault(*root);
+    return parts;
+}
 
 void RegisterBoardTemplates(World& world) {
     world.RegisterTemplate("NumberedBrick", [](View& p) { return BuildNumberedBrick(p, false); });

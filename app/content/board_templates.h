@@ -4,17 +4,31 @@
 #include <string>
 
 #include "framework/board/board_settings.h"
+#include "platform/math.h"
 
 namespace septet {
 
 class World;
 class View;
 class BaseGameController;
+class Animator;
+class SoundCollection;
 
 namespace content {
 
 // The bricks, cells and effects the boards share.
 void RegisterBoardTemplates(World& world);
+
+// What every board template starts with: the board root filling the board band, the framed field of
+// the given size centred fieldCentreY above the band's centre (the bricks' parent, with the warning
+// clips), the size animator and the sounds.
+struct BoardParts {
+    View* root = nullptr;
+    View* field = nullptr;
+    Animator* sizeAnimator = nullptr;
+    SoundCollection* sounds = nullptr;
+};
+BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY);
 
 // The boards, for the game list.
 View* BuildClassicBoard(View& parent);

@@ -1,7 +1,9 @@
 #include "app/content/game_list.h"
 
 #include "app/content/board_templates.h"
+#include "app/content/get11_board.h"
 #include "games/classic/classic_entry.h"
+#include "games/get11/get11_entry.h"
 
 namespace septet::content {
 
@@ -16,6 +18,7 @@ std::vector<GameEntry> GameList() {
     return {
         WithBoard(ClassicGameEntry(), BuildClassicBoard),
         WithBoard(HexagonalGameEntry(), BuildHexagonalBoard),
+        WithBoard(Get11GameEntry(), BuildGet11Board),
     };
 }
 

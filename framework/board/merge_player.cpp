@@ -86,7 +86,7 @@ void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t 
         if (board_->soundCollection) board_->soundCollection->Play(SoundId::Merging);
         survivor->SetNumber(number);
         if (colorIndex) survivor->SetColorIndex(colorIndex(number));
-        survivor->view().SetAsLastSibling();
+        if (survivorToFront) survivor->view().SetAsLastSibling();
         survivor->DoMergingAnimation([this, playback, index, survivors, pending] {
             if (--*pending == 0) OnGrown(playback, index, survivors);
         });
@@ -101,26 +101,45 @@ void MergePlayer::OnGrown(const std::shared_ptr<Playback>& playback, size_t inde
     for (size_t i = 0; i < step.groups.size(); ++i)
         if (step.groups[i].coin && (*survivors)[i]) PayCoin(*(*survivors)[i]);
 
-    // Settling: the cells change at once, the bricks slide after.
+    PlayFalls(step.falls, [this, playback, index] { PlayStep(playback, index + 1); });
+}
+
+void MergePlayer::PlayFalls(const std::vector<GravityMove>& falls, std::function<void()> onComplete) {
     BaseGameController& board = *board_;
     std::vector<std::pair<Ref<NumberedBrick>, Coords>> slides;
-    for (const GravityMove& m : step.falls) {
+    for (const GravityMove& m : falls) {
         Ref<NumberedBrick> brick = board.field[m.from];
         board.field[m.from] = nullptr;
         board.field[m.to] = brick;
         slides.push_back({brick, m.to});
     }
     if (slides.empty()) {
-        PlayStep(playback, index + 1);
+        if (onComplete) onComplete();
         return;
     }
+    const int generation = generation_;
+    Ref<BaseGameController> self(board_);
     auto pending = std::make_shared<int>((int)slides.size());
-    auto next = [this, playback, index, pending] {
-        if (--*pending == 0) PlayStep(playback, index + 1);
+    auto next = [this, pending, generation, self, onComplete] {
+        if (--*pending == 0 && self && generation == generation_ && onComplete) onComplete();
     };
+    bool first = true;
     for (auto& [brick, cell] : slides) {
-        if (brick) brick->DoLocalMove(board.GetBrickPosition(Vec2(cell)), next);
-        else next();
+        if (!brick) {
+            next();
+            continue;
+        }
+        const bool sound = first && fallSound;
+        first = false;
+        Ref<NumberedBrick> moved = brick;
+        brick->DoLocalMove(board.GetBrickPosition(Vec2(cell)), [this, moved, sound, next] {
+            if (!landFalls || !moved) {
+                next();
+                return;
+            }
+            if (sound && board_->soundCollection) board_->soundCollection->Play(SoundId::Landing);
+            moved->DoLandingAnimation(next);
+        });
     }
 }
 

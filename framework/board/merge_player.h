@@ -36,6 +36,11 @@ public:
     // The colour index that goes with a number; the survivor is repainted with it.
     std::function<int(int number)> colorIndex;
     std::string coinVfx = "CoinVFX";
+    // The survivor is drawn above its neighbours while it pops.
+    bool survivorToFront = true;
+    // Bricks moved by settling land with their squash when they arrive, the first with the Landing sound.
+    bool landFalls = false;
+    bool fallSound = false;
 
     // Plays the chain on the board's field of bricks, which must hold the board as it was before the
     // chain, and leaves it holding the chain's result. onComplete runs once at the end, at once for an
@@ -46,6 +51,9 @@ public:
 
     // The travelling part of one group, exposed for boards that converge bricks of their own.
     void AnimateMerge(std::shared_ptr<std::vector<BrickPath>> brickPaths, std::function<void()> onComplete);
+    // Settling moves on the board's bricks: the cells change at once, the bricks slide after (and land,
+    // with landFalls); onComplete when every brick has arrived, at once when nothing moves.
+    void PlayFalls(const std::vector<GravityMove>& falls, std::function<void()> onComplete);
     // One coin for the player, and the coin effect from the brick towards the counter.
     void PayCoin(NumberedBrick& from);
 
