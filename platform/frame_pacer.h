@@ -37,6 +37,8 @@ public:
     }
     // Something outside the list changed (the surface was resized or exposed, fonts arrived).
     void Invalidate() { redraw_ = true; }
+    // The next draw must repaint everything, not only what changed since the list on screen.
+    bool FullRedrawWanted() const { return redraw_ || !onScreen_; }
     // The list last drawn; null before the first.
     const DrawList* OnScreen() const { return onScreen_ ? &*onScreen_ : nullptr; }
 

@@ -25,6 +25,7 @@
 #include "backends/sdl/script.h"
 #include "backends/sdl/sdl_audio.h"
 #include "backends/sdl/view_dump.h"
+#include "backends/sdl/window_canvas.h"
 #include "platform/data_files.h"
 #include "platform/frame_pacer.h"
 #include "platform/pointer_cursor.h"
@@ -127,6 +128,8 @@ private:
     bool Dump(const std::string& file, std::string& error) { return WriteTextFile(file, DumpViewTree(*world_), error); }
     int RunHeadless();
     int RunWindow();
+    bool OpenWindow();
+    std::unique_ptr<Audio> MakeAudio();
     void HandleEvent(const SDL_Event& e);
     void ShowCursorAt(int x, int y);
     CanvasMapping WindowMapping() const;
@@ -141,7 +144,7 @@ private:
     PauseControl pause_;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<WindowCanvas> canvas_;
     bool running_ = true;
     FramePacer pacer_;
     bool mouseDown_ = false;
@@ -186,9 +189,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
     // No ad network exists in this build: the simulated service shows a labelled placeholder video.
     services.ads = std::make_unique<SimulatedAds>();
-    auto audio = std::make_unique<SdlAudio>();
-    audio_ = audio.get();
-    services.audio = std::move(audio);
+    services.audio = MakeAudio();
     services.app = std::make_unique<DesktopAppServices>();
     world_ = std::make_unique<World>(std::move(services));
     pause_.onPause = [this] {
@@ -217,7 +218,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
 
     offscreen_.reset();
     world_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    canvas_.reset();
     if (window_) SDL_DestroyWindow(window_);
     return status;
 }
@@ -252,10 +253,15 @@ int Program::RunHeadless() {
     return 0;
 }
 
-CanvasMapping Program::WindowMapping() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
-    return CanvasMapping::Fit(world_->canvasSize(), {(float)w, (float)h});
+CanvasMapping Program::WindowMapping() const { return CanvasMapping::Fit(world_->canvasSize(), canvas_->OutputSize()); }
+
+// A run with no display has nobody to hear it: no audio device is opened, so no audio thread starts
+// and none has to be waited for at exit.
+std::unique_ptr<Audio> Program::MakeAudio() {
+    if (options_.headless) return std::make_unique<SilentAudio>();
+    auto audio = std::make_unique<SdlAudio>();
+    audio_ = audio.get();
+    return audio;
 }
 
 void Program::HandleEvent(const SDL_Event& e) {
@@ -284,8 +290,11 @@ void Program::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             pause_.Resume(world.clock());
             break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            canvas_->Resized();
+            pacer_.Invalidate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
             pacer_.Invalidate();
             break;
@@ -354,7 +363,7 @@ void Program::ShowCursorAt(int x, int y) {
     cursor_->Show(CursorAt(*world_, WindowMapping().WindowToCanvas({(float)x, (float)y}, {(float)w, (float)h})));
 }
 
-int Program::RunWindow() {
+bool Program::OpenWindow() {
     int width = 540, height = 960;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) {
@@ -363,20 +372,23 @@ int Program::RunWindow() {
     }
     window_ = SDL_CreateWindow("Septet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) return Fail(std::string("cannot open a window: ") + SDL_GetError());
+    if (!window_) {
+        Fail(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) return Fail(std::string("cannot draw in the window: ") + SDL_GetError());
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdlRenderer_, &info);
-    int outputW = 0, outputH = 0;
-    SDL_GetRendererOutputSize(sdlRenderer_, &outputW, &outputH);
-    Log::Info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", renderer " + (info.name ? info.name : "?") +
-              ", " + std::to_string(outputW) + "x" + std::to_string(outputH) + " pixels");
     std::string error;
-    std::unique_ptr<Renderer> renderer = Renderer::Create(sdlRenderer_, fonts_, error);
-    if (!renderer) return Fail(error);
+    canvas_ = WindowCanvas::Create(window_, fonts_, error);
+    if (!canvas_) {
+        Fail(error);
+        return false;
+    }
+    Log::Info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + canvas_->Describe());
+    return true;
+}
+
+int Program::RunWindow() {
+    if (!OpenWindow()) return 1;
     CursorShape cursor;
     cursor_ = &cursor;
     struct ForgetCursor {
@@ -405,8 +417,8 @@ int Program::RunWindow() {
         DrawList list = world_->BuildDrawList();
         bool changed = pacer_.NeedsDraw(list);
         if (changed) {
-            renderer->Draw(list);
-            SDL_RenderPresent(sdlRenderer_);
+            std::string error;
+            if (!canvas_->Show(list, pacer_.FullRedrawWanted() ? nullptr : pacer_.OnScreen(), error)) return Fail(error);
             pacer_.Drawn(std::move(list));
         }
         if (options_.frames && frames >= options_.frames) break;

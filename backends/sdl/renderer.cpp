@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include "platform/draw_damage.h"
 #include "platform/sprites.h"
 
 namespace septet {
@@ -392,38 +393,155 @@ Renderer::GlyphBox Renderer::Box(Face face, int pixelSize, const std::string& te
     return box;
 }
 
-void Renderer::Draw(const DrawList& list) {
+void Renderer::BeginFrame(const DrawList& list) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(target_, &w, &h);
     mapping_ = CanvasMapping::Fit(list.canvasSize, {(float)w, (float)h});
+    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
+    canvasRect_ = {(int)std::floor(mapping_.offset.x), (int)std::floor(mapping_.offset.y),
+                   (int)std::ceil(list.canvasSize.x * mapping_.scale), (int)std::ceil(list.canvasSize.y * mapping_.scale)};
+}
 
+void Renderer::Draw(const DrawList& list) {
+    BeginFrame(list);
     SDL_RenderSetClipRect(target_, nullptr);
     SDL_Color clear = ToSdl(list.clearColor);
     SDL_SetRenderDrawColor(target_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(target_);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-
-    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
-    SDL_Rect canvas{(int)std::floor(mapping_.offset.x), (int)std::floor(mapping_.offset.y),
-                    (int)std::ceil(list.canvasSize.x * mapping_.scale), (int)std::ceil(list.canvasSize.y * mapping_.scale)};
-    SDL_RenderSetClipRect(target_, &canvas);
+    SDL_RenderSetClipRect(target_, &canvasRect_);
 
     Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
-    for (const DrawItem& item : list.items) {
-        Affine2 m = canvasToOutput * item.transform;
-        if (std::fabs(m.Determinant()) < 1e-9f) continue;
-        if (item.kind == DrawItem::Kind::Text) {
-            DrawText(item, m);
-            continue;
-        }
-        uint32_t codePoint = 0;
-        if (ParseIconSprite(item.sprite, codePoint)) DrawIcon(item, m, codePoint);
-        else DrawShape(item, m);
-    }
+    bounds_.resize(list.items.size());
+    for (size_t i = 0; i < list.items.size(); ++i) bounds_[i] = DrawItemAt(list.items[i], canvasToOutput);
+    boundsMapping_ = mapping_;
     Flush();
     SDL_RenderSetClipRect(target_, nullptr);
     TrimCaches();
     ++frame_;
+}
+
+namespace {
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out;
+    SDL_UnionRect(&a, &b, &out);
+    return out;
+}
+
+// Near or overlapping rectangles become one, and many become their union: each rectangle costs a
+// pass over the items and a separate update of the window.
+void MergeRects(std::vector<SDL_Rect>& rects) {
+    constexpr int kNear = 8;
+    constexpr size_t kMaxRects = 8;
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                SDL_Rect grown{rects[i].x - kNear, rects[i].y - kNear, rects[i].w + 2 * kNear, rects[i].h + 2 * kNear};
+                if (SDL_HasIntersection(&grown, &rects[j])) {
+                    rects[i] = Union(rects[i], rects[j]);
+                    rects.erase(rects.begin() + (long)j);
+                    merged = true;
+                }
+            }
+    }
+    if (rects.size() > kMaxRects) {
+        SDL_Rect all = rects[0];
+        for (const SDL_Rect& r : rects) all = Union(all, r);
+        rects.assign(1, all);
+    }
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> Renderer::DrawChanges(const DrawList& list, const DrawList* previous) {
+    BeginFrame(list);
+    SDL_Rect whole{0, 0, 0, 0};
+    SDL_GetRendererOutputSize(target_, &whole.w, &whole.h);
+    bool sameOutput = previous && bounds_.size() == previous->items.size() &&
+                      boundsMapping_.scale == mapping_.scale && boundsMapping_.offset == mapping_.offset;
+    DrawListChange change;
+    if (sameOutput) change = CompareDrawLists(*previous, list);
+    if (!sameOutput || change.all) {
+        Draw(list);
+        return {whole};
+    }
+
+    Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
+    std::vector<SDL_Rect> next(list.items.size());
+    for (auto [before, after] : change.kept) next[after] = bounds_[before];
+    std::vector<SDL_Rect> damage;
+    for (size_t i : change.removed)
+        if (!Empty(bounds_[i])) damage.push_back(bounds_[i]);
+    measuring_ = true;
+    for (size_t i : change.added) {
+        next[i] = DrawItemAt(list.items[i], canvasToOutput);
+        if (!Empty(next[i])) damage.push_back(next[i]);
+    }
+    measuring_ = false;
+    bounds_ = std::move(next);
+    if (damage.empty()) return {};
+    MergeRects(damage);
+    long long area = 0;
+    for (const SDL_Rect& r : damage) area += (long long)r.w * r.h;
+    if (area * 2 > (long long)canvasRect_.w * canvasRect_.h) {
+        Draw(list);
+        return {whole};
+    }
+
+    SDL_Color clear = ToSdl(list.clearColor);
+    for (const SDL_Rect& rect : damage) {
+        SDL_RenderSetClipRect(target_, &rect);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(target_, &rect);
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (SDL_HasIntersection(&bounds_[i], &rect)) DrawItemAt(list.items[i], canvasToOutput);
+        Flush();
+    }
+    SDL_RenderSetClipRect(target_, nullptr);
+    TrimCaches();
+    ++frame_;
+    return damage;
+}
+
+SDL_Rect Renderer::DrawItemAt(const DrawItem& item, const Affine2& canvasToOutput) {
+    covered_ = false;
+    Affine2 m = canvasToOutput * item.transform;
+    if (std::fabs(m.Determinant()) < 1e-9f) return {0, 0, 0, 0};
+    uint32_t codePoint = 0;
+    if (item.kind == DrawItem::Kind::Text) DrawText(item, m);
+    else if (ParseIconSprite(item.sprite, codePoint)) DrawIcon(item, m, codePoint);
+    else DrawShape(item, m);
+    if (!covered_) return {0, 0, 0, 0};
+    // A pixel is touched when a triangle reaches into it; one pixel more on every side absorbs the
+    // rounding of the rasteriser.
+    int x0 = (int)std::floor(coverMin_[0]) - 1, y0 = (int)std::floor(coverMin_[1]) - 1;
+    int x1 = (int)std::ceil(coverMax_[0]) + 1, y1 = (int)std::ceil(coverMax_[1]) + 1;
+    SDL_Rect box{x0, y0, x1 - x0, y1 - y0}, inside;
+    if (!SDL_IntersectRect(&box, &canvasRect_, &inside)) return {0, 0, 0, 0};
+    return inside;
+}
+
+void Renderer::Cover(const SDL_Vertex* vertices, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        float x = vertices[i].position.x, y = vertices[i].position.y;
+        if (!covered_) {
+            coverMin_[0] = coverMax_[0] = x;
+            coverMin_[1] = coverMax_[1] = y;
+            covered_ = true;
+            continue;
+        }
+        coverMin_[0] = std::min(coverMin_[0], x);
+        coverMin_[1] = std::min(coverMin_[1], y);
+        coverMax_[0] = std::max(coverMax_[0], x);
+        coverMax_[1] = std::max(coverMax_[1], y);
+    }
 }
 
 void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
@@ -506,6 +624,8 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
         float cut = r.x + r.width * fill;
         ClipTriangles(batch_, start, inv.a, inv.c, inv.tx - cut);
     }
+    Cover(batch_.data() + start, batch_.size() - start);
+    if (measuring_) batch_.resize(start);
 }
 
 void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPixel, const Affine2& m, SDL_Color color) {
@@ -515,6 +635,8 @@ void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPix
     SDL_Vertex v[4] = {Vertex(corners[0], color, {0, 0}), Vertex(corners[1], color, {1, 0}),
                        Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
+    Cover(v, 4);
+    if (measuring_) return;
     Flush();
     Submit(tex.texture, v, 4, indices, 6);
 }

@@ -41,6 +41,11 @@ public:
     // Clears the whole output with the list's clear colour and draws the items, the canvas scaled to fit
     // the output and centred. Presenting is the caller's part.
     void Draw(const DrawList& list);
+    // Draws only what differs from `previous`, which must be the list this renderer drew last (null
+    // draws everything): the places the changed items covered before and cover now are cleared and
+    // every item over them is drawn again, clipped to them. Returns the output rectangles that
+    // changed, for the caller to present; empty when nothing did.
+    std::vector<SDL_Rect> DrawChanges(const DrawList& list, const DrawList* previous);
     const CanvasMapping& mapping() const { return mapping_; }
     SDL_Renderer* target() const { return target_; }
     size_t CachedTextCount() const { return texts_.size(); }
@@ -71,6 +76,11 @@ private:
     float MeasureWidth(Face face, int pixelSize, const std::string& text);
     GlyphBox Box(Face face, int pixelSize, const std::string& text);
 
+    // Draws one item (or, while measuring, only finds where it would draw); returns the output pixels
+    // it may touch, inside the canvas.
+    SDL_Rect DrawItemAt(const DrawItem& item, const Affine2& canvasToOutput);
+    void Cover(const SDL_Vertex* vertices, size_t count);
+    void BeginFrame(const DrawList& list);
     void DrawShape(const DrawItem& item, const Affine2& toOutput);
     void DrawText(const DrawItem& item, const Affine2& toOutput);
     void DrawIcon(const DrawItem& item, const Affine2& toOutput, uint32_t codePoint);
@@ -92,6 +102,14 @@ private:
     std::map<std::tuple<int, int, std::string>, TextTexture> texts_;
     std::vector<SDL_Vertex> batch_;
     long long frame_ = 0;
+    // Where the canvas lies in the output, and the output pixels each item of the last list may
+    // have touched.
+    SDL_Rect canvasRect_{};
+    std::vector<SDL_Rect> bounds_;
+    CanvasMapping boundsMapping_;
+    bool measuring_ = false;
+    float coverMin_[2] = {0, 0}, coverMax_[2] = {0, 0};
+    bool covered_ = false;
 };
 
 // The rounded sizes text textures are rendered at on filtering renderers: whole pixels up to 24, then

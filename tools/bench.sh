@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Builds Septet (Release) and prints its speed, memory and battery figures in one table.
+#
+#   tools/bench.sh [--runs N] [--program PATH] [--no-build]
+#
+# --runs N        runs per figure; the table shows medians (default 10, the window CPU figures 3)
+# --program PATH  measure another build of the desktop program (its data folder must sit beside it
+#                 or be the one compiled into it); the benchmarks always come from build/release
+# --no-build      use build/release as it is
+#
+# Window figures run under a private Xvfb server (1920 x 1080, 24 bits). The CPU figures sample the
+# process's user + system time from /proc over a fixed span. Every run starts from a fresh data folder
+# and seed 1, so the scripted taps of bench/scripts/ meet the same board.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+runs=10
+cpu_runs=3
+program=""
+build=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --program) program="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "bench.sh: unknown argument '$1'" >&2; exit 2 ;;
+  esac
+done
+[ "$runs" -lt "$cpu_runs" ] && cpu_runs="$runs"
+
+tools/deps.sh
+tools/deps.sh xvfb xauth
+
+dir=build/release
+if [ "$build" = 1 ]; then
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEPTET_BENCH=ON >/dev/null
+  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" \
+    --target septet septet_probe state_save_bench classic_bot_bench >/dev/null
+fi
+[ -n "$program" ] || program="$root/$dir/backends/sdl/septet"
+probe="$root/$dir/bench/septet_probe"
+scripts="$root/bench/scripts"
+for f in "$program" "$probe"; do
+  [ -x "$f" ] || { echo "bench.sh: missing $f" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/septet_bench_XXXXXX")
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private X server on the first free display number.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "bench.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+# Audio is measured as the player gets it: no sound card here, so SDL's dummy output.
+export SDL_AUDIODRIVER=dummy
+
+# key=value from a probe line.
+pick() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
+# A command that starts the program on a fresh data folder with seed 1.
+fresh() { echo "rm -rf '$work/d' && exec '$program' --data-dir '$work/d' --seed 1 $*"; }
+
+echo "Measuring $program ($runs runs a figure, medians)..." >&2
+
+# Start-up: the program stops after its first frame; the window's first frame is seen from outside.
+start=$("$probe" window --runs "$runs" --settle 0 --measure 0 -- sh -c "$(fresh)")
+headless=$("$probe" run "$runs" -- sh -c "$(fresh --headless --frames 1)")
+shot=$("$probe" run "$runs" -- sh -c "$(fresh --headless --frames 1 --screenshot "$work/shot.png")")
+idle=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh)")
+brick=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh --script "$scripts/selected_brick.txt")")
+booster=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh --script "$scripts/waiting_booster.txt")")
+play=$("$probe" window --runs "$cpu_runs" --settle 0 --measure 9 -- sh -c "$(fresh --script "$scripts/play.txt")")
+
+save=$("$root/$dir/bench/state_save_bench" --benchmark_filter='/1000$' --benchmark_format=csv \
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median' || true)
+save_ms() { grep "^\"$1/1000_median\"" <<<"$save" | cut -d, -f3 | head -1; }
+serialise=$(save_ms BM_SerialiseState)
+sqlite=$(save_ms BM_SerialiseAndStoreInSqlite)
+raw=$(save_ms BM_PlainWriteAndFsync)
+save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
+
+bot=$("$root/$dir/bench/classic_bot_bench" --benchmark_format=csv 2>/dev/null | tail -1)
+bot_rate=$(awk -F, '{print $NF}' <<<"$bot")
+
+web=""
+if [ -d build/web/site ]; then
+  web=$(find build/web/site -type f -print0 | xargs -0 -n1 sh -c 'gzip -9c "$0" | wc -c' |
+        awk '{s+=$1} END {printf "%.0f", s/1024}')
+fi
+
+screenshot_ms=$(awk -v a="$(pick wall_ms "$shot")" -v b="$(pick wall_ms "$headless")" 'BEGIN {printf "%.1f", a-b}')
+screenshot_mb=$(awk -v a="$(pick peak_mb "$shot")" -v b="$(pick peak_mb "$headless")" 'BEGIN {printf "%.1f", a-b}')
+ratio=$(awk -v a="$sqlite" -v b="$raw" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "?"}')
+moves=$(awk -v r="$bot_rate" 'BEGIN {printf "%.0f", r}')
+
+row() { printf '%-52s %14s   %s\n' "$1" "$2" "$3"; }
+echo
+row "Figure" "Septet" "Goal"
+row "----------------------------------------------------" "--------------" "--------------------"
+row "window: start to first frame (ms)" "$(pick frame_ms "$start")" "<= 55"
+row "window: start to window mapped (ms)" "$(pick map_ms "$start")" ""
+row "window: exit after SIGTERM (ms)" "$(pick exit_ms "$start")" ""
+row "headless --frames 1, start to exit (ms)" "$(pick wall_ms "$headless")" "<= 20"
+row "screenshot of one frame (ms)" "$screenshot_ms" "<= 50"
+row "screenshot of one frame, extra peak memory (MB)" "$screenshot_mb" ""
+row "memory in a window, idle hub (RSS, MB)" "$(pick rss_mb "$idle")" "<= 30"
+row "threads in a window" "$(pick threads "$idle")" "no thread per core"
+row "CPU, idle hub (% of a core)" "$(pick cpu_pct "$idle")" "0.00"
+row "CPU, one selected blinking brick (% of a core)" "$(pick cpu_pct "$brick")" "<= 2"
+row "CPU, booster waiting for its target (% of a core)" "$(pick cpu_pct "$booster")" "<= 2"
+row "CPU, scripted active play (% of a core)" "$(pick cpu_pct "$play")" "<= 10"
+row "save, 1,000 snapshots: build the text ($save_unit)" "$serialise" ""
+row "save, 1,000 snapshots: text + SQLite store ($save_unit)" "$sqlite" ""
+row "save, 1,000 snapshots: raw write + fsync ($save_unit)" "$raw" ""
+row "save cost against raw write + fsync (ratio)" "$ratio" "<= 3"
+row "classic bot, headless (moves per second)" "$moves" ""
+row "web download, gzipped (KB)" "${web:-not built}" ""
+echo
+echo "Peers: none of the peer programs is installed, so the table has no peer columns."
+[ -n "$web" ] || echo "Web: build/web/site is missing (backends/web/build.sh needs emscripten); size not measured."
+echo "SQLite store: WAL with synchronous=NORMAL (no fsync per commit); see docs/DESIGN.md for the durability compared."
