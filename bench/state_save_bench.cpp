@@ -1,7 +1,9 @@
 // Saving a game state whose undo history is never capped: a 9 x 9 board with 1,000 and 10,000
 // snapshots. Serialising alone; serialising and writing through the SQLite settings store (WAL,
-// synchronous=NORMAL, so a commit is not synced to disk until a checkpoint); and, as the floor a file
-// write sets, a plain write() + fsync() of the same text to a temporary file.
+// synchronous=NORMAL, so a commit is not synced to disk until a checkpoint); and, as the floors a file
+// write sets, a plain write() of the same text to a temporary file with the same durability as the
+// store (it survives the program's crash, not a power cut), and a write() + fsync(), which survives
+// both.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -95,7 +97,7 @@ void BM_SerialiseAndStoreInSqlite(benchmark::State& bench) {
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
 
-void BM_PlainWriteAndFsync(benchmark::State& bench) {
+void PlainWrite(benchmark::State& bench, bool sync) {
     TempDir dir;
     int fd = dir.ok() ? ::open(dir.File("plain.json").c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600) : -1;
     if (fd < 0) {
@@ -105,7 +107,7 @@ void BM_PlainWriteAndFsync(benchmark::State& bench) {
     const std::string text = septet::ToJson(*MakeState((int)bench.range(0)));
     for (auto _ : bench) {
         ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
-        if (written != (ssize_t)text.size() || ::fsync(fd) != 0) {
+        if (written != (ssize_t)text.size() || (sync && ::fsync(fd) != 0)) {
             bench.SkipWithError("write or fsync failed");
             break;
         }
@@ -115,8 +117,12 @@ void BM_PlainWriteAndFsync(benchmark::State& bench) {
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)text.size());
 }
 
+void BM_PlainWrite(benchmark::State& bench) { PlainWrite(bench, false); }
+void BM_PlainWriteAndFsync(benchmark::State& bench) { PlainWrite(bench, true); }
+
 BENCHMARK(BM_SerialiseState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseAndStoreInSqlite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,12 +23,8 @@ const nlohmann::json* JsonMembers::FindMember(const char* name) const {
 }
 
 std::string ToJson(const JsonRecord& record) {
-    std::string out = "{";
-    JsonMembers m;
-    m.out_ = &out;
-    // Members() only reads when writing; the record type lists members through non-const references.
-    const_cast<JsonRecord&>(record).Members(m);
-    out += '}';
+    std::string out;
+    json_detail::WriteRecord(out, record);
     return out;
 }
 
@@ -77,17 +73,20 @@ bool ReadStoredJson(const std::string& text, JsonRecord& record, std::string* er
 
 namespace json_detail {
 
+void WriteRecord(std::string& out, const JsonRecord& record) {
+    out += '{';
+    JsonMembers m;
+    m.out_ = &out;
+    // Members() only reads when writing; the record type lists members through non-const references.
+    const_cast<JsonRecord&>(record).Members(m);
+    out += '}';
+}
+
 void WriteInt(std::string& out, long long v) {
     // A digit loop: snprintf dominated the cost of saving a state with many undo snapshots.
     char buf[24];
     char* end = buf + sizeof buf;
-    char* p = end;
-    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
-    do {
-        *--p = (char)('0' + u % 10);
-        u /= 10;
-    } while (u);
-    if (v < 0) *--p = '-';
+    char* p = FormatInt(end, v);
     out.append(p, (size_t)(end - p));
 }
 

@@ -13,6 +13,10 @@
 namespace septet {
 
 class JsonMembers;
+class JsonRecord;
+namespace json_detail {
+void WriteRecord(std::string& out, const JsonRecord& record);
+}
 
 class JsonRecord {
 public:
@@ -37,7 +41,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    friend std::string ToJson(const JsonRecord& record);
+    friend void json_detail::WriteRecord(std::string& out, const JsonRecord& record);
     friend bool ApplyJson(const nlohmann::json& object, JsonRecord& record, std::string* error);
     friend bool ReadStoredJson(const std::string& text, JsonRecord& record, std::string* error,
                                std::vector<std::string>* dropped);
@@ -84,7 +88,50 @@ std::unique_ptr<T> ParseJson(const std::string& text, std::string* error = nullp
 }
 
 namespace json_detail {
+// Appends the compact text of a record; ToJson without the temporary string, for nested records.
+void WriteRecord(std::string& out, const JsonRecord& record);
 void WriteInt(std::string& out, long long v);
+
+// Writes v's digits ending just before `end`; returns where they begin. `end` needs 20 free chars before it.
+inline char* FormatInt(char* end, long long v) {
+    char* p = end;
+    unsigned long long u = v < 0 ? 0ULL - (unsigned long long)v : (unsigned long long)v;
+    do {
+        *--p = (char)('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (v < 0) *--p = '-';
+    return p;
+}
+
+// An array of integers, formatted through a buffer on the stack: appending to the text one character
+// at a time was most of the cost of saving a long undo history.
+template <class T>
+void WriteIntArray(std::string& out, const std::vector<T>& v) {
+    constexpr size_t kSize = 512, kRoom = 24;
+    char buf[kSize];
+    size_t used = 0;
+    buf[used++] = '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (used + kRoom > kSize) {
+            out.append(buf, used);
+            used = 0;
+        }
+        if (i) buf[used++] = ',';
+        long long x = (long long)v[i];
+        if (x >= 0 && x < 10) {
+            buf[used++] = (char)('0' + x);  // most cells of a board
+            continue;
+        }
+        char digits[kRoom];
+        char* end = digits + kRoom;
+        char* begin = FormatInt(end, x);
+        while (begin < end) buf[used++] = *begin++;
+    }
+    buf[used++] = ']';
+    out.append(buf, used);
+}
+
 void WriteFloat(std::string& out, double v);
 void WriteString(std::string& out, const std::string& v);
 bool ReadInt(const nlohmann::json& j, long long min, long long max, long long& out);
@@ -148,7 +195,7 @@ struct JsonCodec<std::string> {
 
 template <class T>
 struct JsonCodec<T, std::enable_if_t<std::is_base_of_v<JsonRecord, T>>> {
-    static void Write(std::string& out, const T& v) { out += ToJson(v); }
+    static void Write(std::string& out, const T& v) { json_detail::WriteRecord(out, v); }
     static bool Read(const nlohmann::json& j, T& v) {
         if (!json_detail::IsObject(j)) return false;
         T read{};
@@ -161,6 +208,10 @@ struct JsonCodec<T, std::enable_if_t<std::is_base_of_v<JsonRecord, T>>> {
 template <class T>
 struct JsonCodec<std::vector<T>> {
     static void Write(std::string& out, const std::vector<T>& v) {
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            json_detail::WriteIntArray(out, v);
+            return;
+        }
         out += '[';
         for (size_t i = 0; i < v.size(); ++i) {
             if (i) out += ',';

@@ -87,6 +87,7 @@ save_ms() { grep "^\"$1/1000_median\"" <<<"$save" | cut -d, -f3 | head -1; }
 serialise=$(save_ms BM_SerialiseState)
 sqlite=$(save_ms BM_SerialiseAndStoreInSqlite)
 raw=$(save_ms BM_PlainWriteAndFsync)
+plain=$(save_ms BM_PlainWrite)
 save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
 
 bot=$("$root/$dir/bench/classic_bot_bench" --benchmark_format=csv 2>/dev/null | tail -1)
@@ -100,7 +101,7 @@ fi
 
 screenshot_ms=$(awk -v a="$(pick wall_ms "$shot")" -v b="$(pick wall_ms "$headless")" 'BEGIN {printf "%.1f", a-b}')
 screenshot_mb=$(awk -v a="$(pick peak_mb "$shot")" -v b="$(pick peak_mb "$headless")" 'BEGIN {printf "%.1f", a-b}')
-ratio=$(awk -v a="$sqlite" -v b="$raw" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "?"}')
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "?"}'; }
 moves=$(awk -v r="$bot_rate" 'BEGIN {printf "%.0f", r}')
 
 row() { printf '%-52s %14s   %s\n' "$1" "$2" "$3"; }
@@ -121,11 +122,14 @@ row "CPU, booster waiting for its target (% of a core)" "$(pick cpu_pct "$booste
 row "CPU, scripted active play (% of a core)" "$(pick cpu_pct "$play")" "<= 10"
 row "save, 1,000 snapshots: build the text ($save_unit)" "$serialise" ""
 row "save, 1,000 snapshots: text + SQLite store ($save_unit)" "$sqlite" ""
+row "save, 1,000 snapshots: raw write, no fsync ($save_unit)" "$plain" ""
 row "save, 1,000 snapshots: raw write + fsync ($save_unit)" "$raw" ""
-row "save cost against raw write + fsync (ratio)" "$ratio" "<= 3"
+row "save against raw write, same durability (ratio)" "$(ratio "$sqlite" "$plain")" "<= 3"
+row "save against raw write + fsync (ratio)" "$(ratio "$sqlite" "$raw")" "<= 3"
 row "classic bot, headless (moves per second)" "$moves" ""
 row "web download, gzipped (KB)" "${web:-not built}" ""
 echo
 echo "Peers: none of the peer programs is installed, so the table has no peer columns."
 [ -n "$web" ] || echo "Web: build/web/site is missing (backends/web/build.sh needs emscripten); size not measured."
-echo "SQLite store: WAL with synchronous=NORMAL (no fsync per commit); see docs/DESIGN.md for the durability compared."
+echo "Saves: the SQLite store runs WAL with synchronous=NORMAL, no fsync per commit: a save survives the"
+echo "program's crash but not a power cut, as a raw write with no fsync does; the fsync row is the stricter floor."

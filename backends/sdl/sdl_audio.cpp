@@ -14,8 +14,9 @@ SdlAudio::SdlAudio() {
         return;
     }
     subsystem_ = true;
-    available_ = OpenDevice();
-    if (!available_) Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+    // The device opens with the first sound: until then no audio thread runs, and a program that never
+    // plays a sound starts and quits without waiting for one.
+    available_ = true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -50,7 +51,7 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     if (!clip || !masterOn_ || clip->samples.empty() || clip->sampleRate <= 0 || !(pitch > 0) || !(volume > 0)) return;
     if (available_ && !device_ && !OpenDevice()) {
         available_ = false;
-        Log::Info(std::string("audio: the audio device is gone (") + SDL_GetError() + "); the game runs muted");
+        Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
     }
     // Without a device the voice is kept all the same: nothing mixes it, and the game goes on muted.
     if (device_) SDL_LockAudioDevice(device_);

@@ -17,8 +17,9 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kVoices = 16;
 
-    // Opens the default output device; on failure logs one line and stays muted. SDL's audio
-    // subsystem is initialised here.
+    // Starts SDL's audio subsystem; on failure logs one line and stays muted. The default output
+    // device is opened by the first sound (and again after a quiet spell closed it); when it cannot
+    // be opened, one line is logged and the game runs muted.
     SdlAudio();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -29,7 +30,8 @@ public:
 
     void Play(const std::string& clip, float pitch, float volume) override;
     void SetMasterOn(bool on) override;
-    // An output device exists (it may be closed while quiet).
+    // Audio output is usable as far as is known: the subsystem started and no device failed to open
+    // (the device may be closed while quiet).
     bool HasDevice() const { return available_; }
     bool DeviceOpen() const { return device_ != 0; }
     // Called by the frame loop: pauses the device once every voice has ended, and closes it after a

@@ -93,12 +93,13 @@ namespace septet {
 namespace {
 
 // With SDL's dummy driver: a quiet device is paused, then closed, and the next sound opens it again.
-TEST(SdlAudioDevice, ClosesWhenQuietAndReopensForTheNextSound) {
+TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) {
     const char* previous = std::getenv("SDL_AUDIODRIVER");
     std::string saved = previous ? previous : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlAudio audio;
     ASSERT_TRUE(audio.HasDevice());
+    EXPECT_FALSE(audio.DeviceOpen());  // no audio thread before there is something to hear
     audio.closeAfterMs = 0;
     audio.RegisterClip(Constant("blip", 0.1f, 64));
     audio.Play("blip", 1, 1);
