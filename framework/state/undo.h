@@ -3,7 +3,6 @@
 
 #include <functional>
 
-#include "framework/board/field.h"
 #include "framework/state/game_state.h"
 #include "platform/object.h"
 
@@ -17,17 +16,19 @@ public:
 
     // Destroys every brick on the board (x outer, y inner) and empties its cell, so the board can be
     // rebuilt from the restored state at once, before the destroyed views have gone.
-    template <class T>
-    static void ClearGame(Field<Ref<T>>& field);
+    // Any board of brick references indexed [x, y] (a Field<Ref<T>>); the board frame sits above this
+    // layer, so the operation takes it as a template.
+    template <class BoardField>
+    static void ClearGame(BoardField& field);
 };
 
-template <class T>
-void Undo::ClearGame(Field<Ref<T>>& field) {
+template <class BoardField>
+void Undo::ClearGame(BoardField& field) {
     for (int x = 0; x < field.width(); ++x) {
         for (int y = 0; y < field.height(); ++y) {
-            Ref<T>& cell = field.At(x, y);
+            auto& cell = field.At(x, y);
             // Taken out first, so a brick whose Destroy reaches back into the board finds its cell empty.
-            T* brick = cell.get();
+            auto* brick = cell.get();
             cell = nullptr;
             if (brick) brick->Destroy();
         }

@@ -1,5 +1,7 @@
 #include "framework/state/undo.h"
 
+#include "framework/board/field.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
