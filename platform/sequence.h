@@ -1,7 +1,12 @@
 // Timed sequences: coroutines owned by a Behaviour and advanced once per frame in game time.
+//
+// A sequence waits with co_await on one of the wait objects below, on another sequence (it resumes the
+// moment that one ends, in the same frame; both belong to the same owner and are cancelled together),
+// or on a Join (it resumes on the first frame on which everything the join expects has arrived).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/coro.h"
@@ -23,7 +28,46 @@ struct WaitUntil {
     std::function<bool()> predicate;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, Until };
+// Counts arrivals of work running elsewhere (animations, effects, other sequences): Expect before the
+// work starts, hand out Arrival() callbacks or call Arrive, and co_await Wait() for all of it. The
+// count lives in shared state, so a callback that fires after its waiter was cancelled is harmless.
+class Join {
+public:
+    struct State {
+        int pending = 0;
+    };
+    struct Awaitable {
+        std::shared_ptr<const State> state;
+    };
+
+    Join() : state_(std::make_shared<State>()) {}
+
+    void Expect(int count = 1) { state_->pending += count; }
+    // One arrival; more arrivals than expected are ignored.
+    void Arrive() {
+        if (state_->pending > 0) --state_->pending;
+    }
+    // Expects one more arrival and returns the callback that delivers it. The callback arrives once,
+    // however often it (or a copy of it) is called.
+    std::function<void()> Arrival() {
+        Expect();
+        auto fired = std::make_shared<bool>(false);
+        return [state = state_, fired] {
+            if (*fired) return;
+            *fired = true;
+            if (state->pending > 0) --state->pending;
+        };
+    }
+    int pending() const { return state_->pending; }
+    bool done() const { return state_->pending <= 0; }
+    // co_await join.Wait(): goes on at once when nothing is pending.
+    Awaitable Wait() const { return {state_}; }
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, Until, Child, Join };
 
 class Sequence {
 public:
@@ -32,12 +76,27 @@ public:
         float remaining = 0;
         long long suspendedFrame = 0;
         std::function<bool()> predicate;
+        std::shared_ptr<const Join::State> join;
+        void* child = nullptr;  // the sub-sequence awaited, until the scheduler takes it
+
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        ~promise_type();
 
         Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Goes on without suspending when the wait is already over.
+        struct Suspend {
+            bool ready = false;
+            bool await_ready() const noexcept { return ready; }
+            void await_suspend(coro::coroutine_handle<>) const noexcept {}
+            void await_resume() const noexcept {}
+        };
 
         coro::suspend_always await_transform(NextFrame) {
             wait = WaitKind::NextFrame;
@@ -58,6 +117,13 @@ public:
             predicate = std::move(w.predicate);
             return {};
         }
+        Suspend await_transform(Join::Awaitable j) {
+            if (!j.state || j.state->pending <= 0) return {true};
+            wait = WaitKind::Join;
+            join = std::move(j.state);
+            return {false};
+        }
+        Suspend await_transform(Sequence&& sub);
     };
     using Handle = coro::coroutine_handle<promise_type>;
 
@@ -85,5 +151,24 @@ private:
     }
     Handle handle_;
 };
+
+inline Sequence::promise_type::~promise_type() {
+    if (child) Handle::from_address(child).destroy();
+}
+
+inline Sequence::promise_type::Suspend Sequence::promise_type::await_transform(Sequence&& sub) {
+    Handle h = sub.Release();
+    if (!h) return {true};
+    wait = WaitKind::Child;
+    child = h.address();
+    return {false};
+}
+
+// Runs a sequence and arrives at the join when it ends (not when it is cancelled: then its owner's
+// waiting is cancelled too). Start it with StartSequence beside the others being joined.
+inline Sequence Joined(Sequence sequence, std::function<void()> arrival) {
+    co_await std::move(sequence);
+    if (arrival) arrival();
+}
 
 }  // namespace septet

@@ -25,19 +25,17 @@ void Behaviour::SetEnabled(bool enabled) {
 
 void Behaviour::StartSequence(Sequence sequence) {
     if (destroyed_ || !view_ || !view_->world_) return;
-    view_->world_->StartSequenceFor(this, std::move(sequence));
+    World& w = *view_->world_;
+    w.sequences_.Start(this, serial_, std::move(sequence), w.clock_.frameCount);
 }
 
 void Behaviour::StopAllSequences() {
-    if (view_ && view_->world_) view_->world_->StopSequencesOf(this);
+    if (view_ && view_->world_) view_->world_->sequences_.Stop(this, serial_);
 }
 
 int Behaviour::RunningSequences() const {
     if (!view_ || !view_->world_) return 0;
-    int n = 0;
-    for (auto& s : view_->world_->sequences_)
-        if (s->handle && !s->cancelled && s->owner == this && s->ownerSerial == serial_) ++n;
-    return n;
+    return view_->world_->sequences_.Count(this, serial_);
 }
 
 void Sequence::promise_type::unhandled_exception() {
@@ -188,28 +186,56 @@ Vec2 View::ParentSize() const {
     return {0, 0};
 }
 
-Rect View::rect() const {
-    Vec2 ps = ParentSize();
-    Vec2 size = Vec2::Scale(ps, anchorMax - anchorMin) + sizeDelta;
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+namespace {
+Rect RectFor(const View& v, Vec2 parentSize) {
+    Vec2 size = Vec2::Scale(parentSize, v.anchorMax - v.anchorMin) + v.sizeDelta;
+    return {-v.pivot.x * size.x, -v.pivot.y * size.y, size.x, size.y};
 }
 
-Vec2 View::LocalPosition() const {
-    if (!parent_) return anchoredPosition;
-    Rect pr = parent_->rect();
-    Vec2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
-    return pr.min() + Vec2::Scale(pr.size(), anchor) + anchoredPosition;
+Vec2 PositionIn(const View& v, const Rect* pr) {
+    if (!pr) return v.anchoredPosition;
+    Vec2 anchor{v.anchorMin.x + (v.anchorMax.x - v.anchorMin.x) * v.pivot.x,
+                v.anchorMin.y + (v.anchorMax.y - v.anchorMin.y) * v.pivot.y};
+    return pr->min() + Vec2::Scale(pr->size(), anchor) + v.anchoredPosition;
 }
 
-Affine2 View::LocalToParent() const {
-    Vec2 scale{localScale.x * animScale.x, localScale.y * animScale.y};
-    return Affine2::Translation(LocalPosition() + animOffset) * Affine2::Rotation(localRotation + animRotation) *
+Affine2 ToParent(const View& v, Vec2 localPosition) {
+    Vec2 scale{v.localScale.x * v.animScale.x, v.localScale.y * v.animScale.y};
+    return Affine2::Translation(localPosition + v.animOffset) * Affine2::Rotation(v.localRotation + v.animRotation) *
            Affine2::Scaling(scale);
 }
+}  // namespace
 
+void View::LayoutIn(const Rect* parentRect, Rect& r, Affine2& localToParent) const {
+    r = RectFor(*this, parentRect ? parentRect->size() : Vec2{0, 0});
+    localToParent = ToParent(*this, PositionIn(*this, parentRect));
+}
+
+Rect View::rect() const { return RectFor(*this, ParentSize()); }
+
+Vec2 View::LocalPosition() const {
+    if (!parent_) return PositionIn(*this, nullptr);
+    Rect pr = parent_->rect();
+    return PositionIn(*this, &pr);
+}
+
+Affine2 View::LocalToParent() const { return ToParent(*this, LocalPosition()); }
+
+// Computed from the root down, each rectangle once.
 Affine2 View::LocalToWorld() const {
-    Affine2 local = LocalToParent();
-    return parent_ ? parent_->LocalToWorld() * local : local;
+    std::vector<const View*> chain;
+    for (const View* v = this; v; v = v->parent_) chain.push_back(v);
+    Rect r;
+    Affine2 m;
+    chain.back()->LayoutIn(nullptr, r, m);
+    for (size_t i = chain.size() - 1; i-- > 0;) {
+        Rect childRect;
+        Affine2 local;
+        chain[i]->LayoutIn(&r, childRect, local);
+        m = m * local;
+        r = childRect;
+    }
+    return m;
 }
 
 void View::GetWorldCorners(Vec3 corners[4]) const {
@@ -254,6 +280,7 @@ float View::WorldAlpha() const {
 void View::Attach(std::unique_ptr<Behaviour> component) {
     Behaviour* raw = component.get();
     raw->view_ = this;
+    if (raw->graphicKind_ != Behaviour::GraphicKind::None) ++graphicCount_;
     components_.push_back(std::move(component));
     if (world_) world_->Register(raw);
 }

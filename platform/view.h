@@ -54,6 +54,12 @@ public:
     void StartSequence(Sequence sequence);
     void StopAllSequences();
     int RunningSequences() const;
+    // Running work of this behaviour: a state such as "a move is playing" reads this instead of a flag.
+    bool HasRunningSequences() const { return RunningSequences() > 0; }
+
+    // What the drawing and the hit test see in this component, fixed when it is constructed.
+    enum class GraphicKind : unsigned char { None, Image, Text, Other };
+    GraphicKind graphicKind() const { return graphicKind_; }
 
     // Which pointer events this component takes; the event goes to the nearest view, itself or an
     // ancestor, with a component that takes it.
@@ -80,10 +86,13 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
+    void SetGraphicKind(GraphicKind kind) { graphicKind_ = kind; }
+
 private:
     friend class View;
     friend class World;
     View* view_ = nullptr;
+    GraphicKind graphicKind_ = GraphicKind::None;
     std::vector<Subscription> subscriptions_;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -164,6 +173,11 @@ public:
     // Sets anchors and offsets so the view fills its parent (with an optional inset).
     void Stretch(float inset = 0);
     float WorldAlpha() const;
+    // This view's rectangle and its transform to the parent's space, given the parent's rectangle
+    // (none for the root): the step from which walks down the tree compute each view once.
+    void LayoutIn(const Rect* parentRect, Rect& rect, Affine2& localToParent) const;
+    // A component of this view is drawn or takes the pointer (Image, Text or another Graphic).
+    bool HasGraphics() const { return graphicCount_ > 0; }
 
     // Components.
     template <class T>
@@ -210,6 +224,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;  // cached: read for every component every frame
     bool destroyPending_ = false;
+    int graphicCount_ = 0;
 };
 
 }  // namespace septet

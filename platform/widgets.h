@@ -11,6 +11,7 @@ namespace septet {
 // Something drawn in the view's rectangle. raycastTarget makes it catch the pointer.
 class Graphic : public Behaviour {
 public:
+    Graphic() { SetGraphicKind(GraphicKind::Other); }
     Color color = Color::White();
     bool raycastTarget = true;
 };
@@ -19,6 +20,7 @@ public:
 // "ring", "coin", "shadow", or "icon:<glyph>" for an icon font glyph (names and looks: platform/sprites.h).
 class Image : public Graphic {
 public:
+    Image() { SetGraphicKind(GraphicKind::Image); }
     std::string sprite;
     float cornerRadius = 0;     // reference pixels, for rectangles
     // When above 0, the corner radius is this fraction of the shorter side (cells of any size).
@@ -32,7 +34,10 @@ enum class TextAlign { Left, Center, Right };
 
 class Text : public Graphic {
 public:
-    Text() { raycastTarget = false; }
+    Text() {
+        SetGraphicKind(GraphicKind::Text);
+        raycastTarget = false;
+    }
     std::string text;
     float fontSize = 40;
     // When above 0, the size is this fraction of the rectangle's height (a brick's number follows its cell).
@@ -83,22 +88,28 @@ enum class LayoutAxis { Horizontal, Vertical };
 
 // Places the active children in a row or a column, centred, with fixed spacing and padding. Children
 // keep their own sizes.
-class LinearLayoutGroup : public Behaviour {
+// Places children; the world applies every active layout group once per frame, parents first.
+class LayoutGroup : public Behaviour {
+public:
+    virtual void Apply() = 0;
+};
+
+class LinearLayoutGroup : public LayoutGroup {
 public:
     explicit LinearLayoutGroup(LayoutAxis axis = LayoutAxis::Horizontal) : axis(axis) {}
     LayoutAxis axis;
     float spacing = 0;
     float padding = 0;
-    void Apply();
+    void Apply() override;
 };
 
 // Places the active children in a grid of fixed cells, left to right and top to bottom, centred.
-class GridLayoutGroup : public Behaviour {
+class GridLayoutGroup : public LayoutGroup {
 public:
     Vec2 cellSize{100, 100};
     Vec2 spacing;
     int columns = 1;
-    void Apply();
+    void Apply() override;
 };
 
 }  // namespace septet

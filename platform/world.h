@@ -11,27 +11,20 @@
 #include <vector>
 
 #include "platform/animator.h"
+#include "platform/frame_clock.h"
+#include "platform/input_router.h"
+#include "platform/layer_walk.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/random.h"
 #include "platform/sequence.h"
+#include "platform/sequence_scheduler.h"
 #include "platform/services.h"
 #include "platform/settings_store.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
 
 namespace septet {
-
-struct FrameClock {
-    float deltaTime = 0;          // last frame in game time: unscaled × timeScale
-    float unscaledDeltaTime = 0;  // last frame in real time
-    double time = 0;              // game time since start
-    double unscaledTime = 0;      // application time since start
-    float timeScale = 1;
-    long long frameCount = 0;
-};
-
-enum class Key { Left, Right, Up, Down, Escape };
 
 // One flattened drawing command, in canvas space (reference pixels, origin at the lower left).
 struct DrawItem {
@@ -73,7 +66,7 @@ using TemplateFn = std::function<View*(View& parent)>;
 
 class World {
 public:
-    static constexpr float kDragThreshold = 10;  // reference pixels
+    static constexpr float kDragThreshold = InputRouter::kDragThreshold;
 
     explicit World(WorldServices services, Vec2 canvasSize = {1080, 1920});
     ~World();
@@ -97,17 +90,22 @@ public:
     Log& log() { return log_; }
     Color cameraColor{0.1f, 0.1f, 0.12f, 1};
 
+    // Game time stops while any owner holds a request (see FrameClock).
+    void PauseGameTime(const void* owner) { clock_.PauseGameTime(owner); }
+    void ResumeGameTime(const void* owner) { clock_.ResumeGameTime(owner); }
+    bool IsGameTimePaused() const { return clock_.IsGameTimePaused(); }
+
     // One frame: input events → Start of new behaviours → Update → sequences → animators →
     // end-of-frame destructions and delayed destructions → layout. Draw after it with BuildDrawList.
     void Step(float unscaledDelta);
 
     // Input, delivered at the start of the next Step.
-    void PointerDown(Vec2 canvasPosition, int pointerId = 0);
-    void PointerMove(Vec2 canvasPosition, int pointerId = 0);
-    void PointerUp(Vec2 canvasPosition, int pointerId = 0);
-    void KeyDown(Key key);
+    void PointerDown(Vec2 canvasPosition, int pointerId = 0) { input_.PointerDown(canvasPosition, pointerId); }
+    void PointerMove(Vec2 canvasPosition, int pointerId = 0) { input_.PointerMove(canvasPosition, pointerId); }
+    void PointerUp(Vec2 canvasPosition, int pointerId = 0) { input_.PointerUp(canvasPosition, pointerId); }
+    void KeyDown(Key key) { input_.KeyDown(key); }
     // Pressed during the current frame.
-    bool GetKeyDown(Key key) const;
+    bool GetKeyDown(Key key) const { return input_.GetKeyDown(key); }
 
     // Destruction at the end of this frame, or after a delay in game time.
     void Destroy(View* view, float delay = 0);
@@ -132,7 +130,8 @@ public:
     DrawList BuildDrawList();
     // Nothing scheduled: no running sequence, no playing animation, no pending destruction or input.
     bool IsIdle() const;
-    int RunningSequenceCount() const { return (int)sequences_.size(); }
+    int RunningSequenceCount() const { return sequences_.SlotCount(); }
+
 
     View* FindView(const std::string& name) { return root_->FindDeep(name); }
 
@@ -158,29 +157,6 @@ private:
     friend class View;
     friend class Behaviour;
 
-    struct Slot {
-        Sequence::Handle handle;
-        Behaviour* owner;
-        long long ownerSerial;
-        bool running = false;
-        bool cancelled = false;
-    };
-    struct PointerState {
-        bool down = false;
-        Vec2 pressPosition;
-        Vec2 lastPosition;
-        Ref<View> pressTarget;   // got the press
-        Ref<View> clickTarget;   // would get the click
-        Ref<View> dragTarget;    // got the drag
-        Ref<View> pressedGraphic;
-        bool dragging = false;
-    };
-    struct InputEvent {
-        enum class Kind { Down, Move, Up, Key } kind;
-        Vec2 position;
-        int pointerId = 0;
-        Key key = Key::Left;
-    };
     struct DelayedDestroy {
         Ref<View> view;
         float remaining;
@@ -196,19 +172,7 @@ private:
     void RunDisable(Behaviour* b);
     void DestroyBehaviour(Behaviour* b);
     void TearDown(View* view);
-    void StartSequenceFor(Behaviour* owner, Sequence sequence);
-    void StopSequencesOf(Behaviour* owner);
-    void ResumeSlot(size_t index);
-    bool SlotReady(const Slot& slot) const;
-    void RunSequences();
-    void ProcessInput(const InputEvent& e);
-    View* FindHandler(View* from, int mask) const;
-    Behaviour* HandlerOn(View* view, int mask) const;
-    void Deliver(View* target, int mask, const PointerEvent& e);
     void FlushDestroys();
-    void CollectDraw(View* view, const Affine2& parentToWorld, float parentAlpha, bool inLayer,
-                     std::vector<std::pair<View*, Affine2>>& layers, std::vector<DrawItem>& out);
-    void CollectHits(View* view, bool inLayer, std::vector<View*>& baseOrder, std::vector<View*>& layerRoots);
 
     WorldServices services_;
     Log log_;
@@ -220,14 +184,13 @@ private:
     std::unique_ptr<View> root_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
     std::vector<Animator*> animators_;    // the same, for the per-frame passes
-    std::vector<Behaviour*> layoutGroups_;
+    std::vector<LayoutGroup*> layoutGroups_;
     long long nextSerial_ = 1;
     int instantiateDepth_ = 0;
     std::vector<Ref<Behaviour>> pendingAwake_;
-    std::vector<std::unique_ptr<Slot>> sequences_;
-    std::vector<InputEvent> input_;
-    std::vector<Key> keysThisFrame_;
-    std::map<int, PointerState> pointers_;
+    SequenceScheduler sequences_;
+    InputRouter input_;
+    std::vector<WalkedView> walk_;  // reused by each walk
     std::vector<Ref<View>> endOfFrameDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::map<std::string, TemplateFn> templates_;

@@ -84,6 +84,177 @@ TEST_F(SequenceTest, StepThatDestroysItsOwnOwnerEndsCleanly) {
     EXPECT_EQ(calls, 1);
 }
 
+Sequence Child(std::vector<std::string>* log, std::string name, float wait) {
+    log->push_back(name + " starts");
+    if (wait > 0) {
+        co_await NextFrame{};
+        co_await WaitSeconds{wait};
+    }
+    log->push_back(name + " ends");
+}
+
+Sequence Parent(std::vector<std::string>* log) {
+    log->push_back("parent");
+    co_await Child(log, "quick", 0);  // never suspends: the parent goes straight on
+    co_await Child(log, "slow", 0.1f);
+    log->push_back("parent again");
+    co_await NextFrame{};
+    log->push_back("parent done");
+}
+
+TEST_F(SequenceTest, AwaitedSubSequenceStartsAtOnceAndHandsBackInTheFrameItEnds) {
+    host->StartSequence(Parent(&log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent", "quick starts", "quick ends", "slow starts"}));
+    EXPECT_EQ(host->RunningSequences(), 1) << "a sub-sequence counts with the sequence awaiting it";
+    EXPECT_TRUE(host->HasRunningSequences());
+    t.RunFrames(6);  // 1 + 5 frames: 5/60 s < 0.1 s
+    EXPECT_EQ(log.back(), "slow starts");
+    t.RunFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent", "quick starts", "quick ends", "slow starts", "slow ends",
+                                             "parent again"}));
+    t.RunFrames(1);
+    EXPECT_EQ(log.back(), "parent done");
+    EXPECT_FALSE(host->HasRunningSequences());
+    EXPECT_TRUE(t.world().IsIdle());
+}
+
+TEST_F(SequenceTest, SubSequenceEndsWithItsOwner) {
+    struct Local {
+        static Sequence Inner(int* steps, bool stopInside, Behaviour* owner) {
+            ++*steps;
+            co_await NextFrame{};
+            ++*steps;
+            if (stopInside) owner->StopAllSequences();
+            co_await NextFrame{};
+            ++*steps;
+        }
+        static Sequence Outer(int* steps, bool* after, bool stopInside, Behaviour* owner) {
+            int local = 0;  // the inner sequence may use the outer one's frame until both end
+            co_await Inner(steps, stopInside, owner);
+            *after = local == 0;
+        }
+    };
+    int steps = 0;
+    bool after = false;
+    host->StartSequence(Local::Outer(&steps, &after, false, host));
+    t.world().Destroy(&host->view());
+    t.RunFrames(5);
+    EXPECT_EQ(steps, 2) << "the step of the frame the owner goes in still runs";
+    EXPECT_FALSE(after);
+    EXPECT_EQ(t.world().RunningSequenceCount(), 0);
+
+    Host* other = t.world().root().AddChild("other")->Add<Host>();
+    steps = 0;
+    other->StartSequence(Local::Outer(&steps, &after, true, other));
+    t.RunFrames(5);
+    EXPECT_EQ(steps, 2) << "stopped from inside the sub-sequence: both end when it suspends";
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(other->HasRunningSequences());
+    EXPECT_TRUE(t.world().IsIdle());
+}
+
+TEST_F(SequenceTest, JoinResumesOnceEveryArrivalIsIn) {
+    Host* effects = t.world().root().AddChild("effects")->Add<Host>();
+    struct Local {
+        static Sequence Wait(Join* join, bool* done) {
+            co_await join->Wait();
+            *done = true;
+        }
+        static Sequence Empty(bool* done) {
+            co_await Join{}.Wait();  // nothing expected: goes on without a frame
+            *done = true;
+        }
+    };
+    Join join;
+    auto first = join.Arrival();
+    DelayedCall(*effects, 0.1f, first);
+    DelayedCall(*effects, 0.1f, first);  // a callback arrives once, however often it is called
+    DelayedCall(*effects, 0.3f, join.Arrival());
+    join.Expect();
+    DelayedCall(*effects, 0.2f, [&] { join.Arrive(); });
+    EXPECT_EQ(join.pending(), 3);
+    bool done = false;
+    host->StartSequence(Local::Wait(&join, &done));
+    t.RunFor(0.25f);
+    EXPECT_EQ(join.pending(), 1);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(host->HasRunningSequences());
+    t.RunFor(0.1f);
+    EXPECT_TRUE(join.done());
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(host->HasRunningSequences());
+    join.Arrive();  // more arrivals than expected change nothing
+    EXPECT_EQ(join.pending(), 0);
+
+    bool emptyDone = false;
+    host->StartSequence(Local::Empty(&emptyDone));
+    EXPECT_TRUE(emptyDone);
+
+    // An arrival after the waiter's owner has gone touches nothing that is gone.
+    Join late;
+    auto arrival = late.Arrival();
+    host->StartSequence(Local::Wait(&late, &done));
+    t.world().DestroyImmediate(&host->view());
+    arrival();
+    EXPECT_TRUE(late.done());
+}
+
+TEST_F(SequenceTest, JoinedSequencesRunSideBySide) {
+    struct Local {
+        static Sequence Fall(float seconds, std::vector<std::string>* log, std::string name) {
+            co_await WaitSeconds{seconds};
+            log->push_back(name);
+        }
+        static Sequence Move(Behaviour* owner, std::vector<std::string>* log) {
+            Join falls;
+            owner->StartSequence(Joined(Fall(0.2f, log, "long"), falls.Arrival()));
+            owner->StartSequence(Joined(Fall(0.1f, log, "short"), falls.Arrival()));
+            co_await falls.Wait();
+            log->push_back("landed");
+        }
+    };
+    host->StartSequence(Local::Move(host, &log));
+    EXPECT_EQ(host->RunningSequences(), 3);
+    t.RunFor(0.15f);
+    EXPECT_EQ(log, (std::vector<std::string>{"short"}));
+    t.RunFor(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"short", "long", "landed"}));
+    EXPECT_FALSE(host->HasRunningSequences());
+}
+
+TEST_F(SequenceTest, GameTimeStaysStoppedWhileAnyOwnerHoldsAPause) {
+    FrameClock& clock = t.world().clock();
+    int hub = 0, video = 0, focus = 0;
+    clock.timeScale = 0.5f;
+    t.world().PauseGameTime(&hub);
+    t.world().PauseGameTime(&video);
+    t.world().PauseGameTime(&hub);  // one request per owner
+    EXPECT_EQ(clock.timeScale, 0);
+    t.world().ResumeGameTime(&video);  // the video ends while the hub still holds its request
+    EXPECT_EQ(clock.timeScale, 0);
+    EXPECT_TRUE(t.world().IsGameTimePaused());
+    t.world().ResumeGameTime(&focus);  // no request of its own: nothing changes
+    EXPECT_EQ(clock.timeScale, 0);
+    double before = clock.time;
+    t.RunFrames(3);
+    EXPECT_EQ(clock.time, before);
+    t.world().ResumeGameTime(&hub);
+    EXPECT_EQ(clock.timeScale, 0.5f) << "the scale from before the first request comes back";
+    EXPECT_FALSE(t.world().IsGameTimePaused());
+
+    // A scale written while requests are held does not start time; it is the one given back after.
+    t.world().PauseGameTime(&focus);
+    clock.timeScale = 1;
+    before = clock.time;
+    t.RunFrames(2);
+    EXPECT_EQ(clock.time, before);
+    EXPECT_EQ(clock.timeScale, 0);
+    t.world().ResumeGameTime(&focus);
+    EXPECT_EQ(clock.timeScale, 1);
+    t.RunFrames(1);
+    EXPECT_GT(clock.time, before);
+}
+
 TEST(EventTest, OrderAndChangesDuringRaise) {
     Event<int> e;
     std::vector<std::string> log;
