@@ -125,8 +125,7 @@ void SimulatedAds::Show(const std::string& placementId) {
     showing_ = true;
     showingPlacement_ = placementId;
     elapsed_ = 0;
-    savedTimeScale_ = world->clock().timeScale;
-    world->clock().timeScale = 0;
+    world->PauseGameTime(this);
     if (View* host = EnsureHost())
         if (!video_) BuildVideo(*host);
     KeepAwake();
@@ -145,8 +144,8 @@ void SimulatedAds::EndVideo(ShowResult result) {
     showing_ = false;
     std::string placement = showingPlacement_;
     World* world = World::Current();
-    // Restored before the listeners hear of it, so a listener that sets the time scale itself wins.
-    if (world) world->clock().timeScale = savedTimeScale_;
+    // Released before the listeners hear of it, so a listener that stops time itself keeps it stopped.
+    if (world) world->ResumeGameTime(this);
     if (video_) {
         video_->SetActive(false);
         video_->world().Destroy(video_.get());
@@ -173,13 +172,6 @@ void SimulatedAds::Tick(float unscaledDelta) {
         }
     }
     if (showing_) {
-        // Game time stays stopped even if something restarted it meanwhile; that value is restored after.
-        if (World* world = World::Current()) {
-            if (world->clock().timeScale != 0) {
-                savedTimeScale_ = world->clock().timeScale;
-                world->clock().timeScale = 0;
-            }
-        }
         elapsed_ += unscaledDelta;
         if (elapsed_ >= videoSeconds) EndVideo(ShowResult::Finished);
         else RefreshVideo();

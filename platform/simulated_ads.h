@@ -97,7 +97,6 @@ private:
     bool showing_ = false;
     std::string showingPlacement_;
     float elapsed_ = 0;
-    float savedTimeScale_ = 1;
     long long lastTickFrame_ = -1;
     bool keepingAwake_ = false;
 

@@ -102,6 +102,7 @@ void World::DestroyBehaviour(Behaviour* b) {
     RunDisable(b);
     b->destroyed_ = true;
     sequences_.Stop(b, b->serial_);
+    clock_.ResumeGameTime(b);  // a behaviour's pause request goes with it
     b->subscriptions_.clear();
     if (b->awoken_) b->OnDestroy();
     for (auto& slot : behaviours_)

@@ -90,9 +90,13 @@ public:
     Log& log() { return log_; }
     Color cameraColor{0.1f, 0.1f, 0.12f, 1};
 
-    // Game time stops while any owner holds a request (see FrameClock).
+    // Game time stops while any owner holds a request (see FrameClock). A behaviour that goes releases
+    // the request it holds under its own address.
     void PauseGameTime(const void* owner) { clock_.PauseGameTime(owner); }
     void ResumeGameTime(const void* owner) { clock_.ResumeGameTime(owner); }
+    // A behaviour asks under its Behaviour address, the one released when it goes.
+    void PauseGameTime(const Behaviour* owner) { clock_.PauseGameTime(static_cast<const void*>(owner)); }
+    void ResumeGameTime(const Behaviour* owner) { clock_.ResumeGameTime(static_cast<const void*>(owner)); }
     bool IsGameTimePaused() const { return clock_.IsGameTimePaused(); }
 
     // One frame: input events → Start of new behaviours → Update → sequences → animators →

@@ -16,22 +16,19 @@ public:
     void Pause(FrameClock& clock) {
         if (paused_) return;
         paused_ = true;
-        savedScale_ = clock.timeScale;
-        clock.timeScale = 0;
+        clock.PauseGameTime(this);
         if (onPause) onPause();
     }
-    // Gives back the time scale taken by Pause, unless someone else (the hub) changed it meanwhile:
-    // then their value stands.
+    // Releases the request; time stays stopped while another owner (the hub) holds one.
     void Resume(FrameClock& clock) {
         if (!paused_) return;
         paused_ = false;
-        if (clock.timeScale == 0) clock.timeScale = savedScale_;
+        clock.ResumeGameTime(this);
     }
     bool paused() const { return paused_; }
 
 private:
     bool paused_ = false;
-    float savedScale_ = 1;
 };
 
 }  // namespace septet

@@ -226,16 +226,13 @@ void WebProgram::OnCovered(bool covered) {
 }
 
 void WebProgram::UpdatePause() {
-    FrameClock& clock = world_->clock();
     bool pause = hidden_ || covered_;
     if (pause && !hiddenPause_) {
         hiddenPause_ = true;
-        savedTimeScale_ = clock.timeScale;
-        clock.timeScale = 0;
+        world_->PauseGameTime(this);
     } else if (!pause && hiddenPause_) {
         hiddenPause_ = false;
-        // Someone else (the hub) may have set the scale meanwhile: their value stands.
-        if (clock.timeScale == 0) clock.timeScale = savedTimeScale_;
+        world_->ResumeGameTime(this);  // time stays stopped while the hub holds its own request
         Redraw();
     }
 }

@@ -83,7 +83,6 @@ private:
     bool hidden_ = false;
     bool covered_ = false;
     bool hiddenPause_ = false;
-    float savedTimeScale_ = 1;
 };
 
 }  // namespace septet

@@ -183,7 +183,11 @@ void GameSelector::SetSize(const char* trigger) {
     if (board && board->fieldAnimator) board->fieldAnimator->SetTrigger(trigger);
 }
 
-void GameSelector::SetTimeScale(float value) { world().clock().timeScale = value; }
+// The hub holds one pause request for a locked game or a panel over the board.
+void GameSelector::SetTimeScale(float value) {
+    if (value == 0) world().PauseGameTime(this);
+    else world().ResumeGameTime(this);
+}
 
 bool GameSelector::IsGameOverShowing() const { return gameOver && gameOver->view().activeSelf(); }
 

@@ -9,9 +9,9 @@ void ButtonAction::Start() {
     if (Button* button = view().Get<Button>()) Listen(button->onClick, [this] { OnButtonClick(); });
 }
 
-void Pause::OnEnable() { world().clock().timeScale = 0; }
+void Pause::OnEnable() { world().PauseGameTime(this); }
 
-void Pause::OnDisable() { world().clock().timeScale = 1; }
+void Pause::OnDisable() { world().ResumeGameTime(this); }
 
 void QuitButton::OnClick() { World::Get().app().Quit(); }
 

@@ -253,6 +253,14 @@ TEST_F(SequenceTest, GameTimeStaysStoppedWhileAnyOwnerHoldsAPause) {
     EXPECT_EQ(clock.timeScale, 1);
     t.RunFrames(1);
     EXPECT_GT(clock.time, before);
+
+    // A behaviour that goes while holding a request (a screen left with a panel open) releases it.
+    t.world().PauseGameTime(host);
+    t.world().PauseGameTime(&video);
+    t.world().DestroyImmediate(&host->view());
+    EXPECT_EQ(clock.timeScale, 0);
+    t.world().ResumeGameTime(&video);
+    EXPECT_EQ(clock.timeScale, 1);
 }
 
 TEST(EventTest, OrderAndChangesDuringRaise) {
