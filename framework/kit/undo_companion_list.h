@@ -1,7 +1,8 @@
 // A game's own undo records, kept in step with the base snapshots of GameState::fieldSaves: entry n
-// belongs to base snapshot n. A game state holds one as a member, constructed with the state itself:
+// belongs to base snapshot n. A game state holds one as a member, constructed with the state itself and
+// the list's member name:
 //
-//     UndoCompanionList<PieceSave> saves{*this};
+//     UndoCompanionList<PieceSave> saves{*this, "saves"};
 //     void SaveGameState() override { GameState::SaveGameState(); saves.Push({piece}); }
 //     bool UndoGameState() override {
 //         if (!GameState::UndoGameState()) return false;
@@ -9,15 +10,21 @@
 //         return true;
 //     }
 //     void ClearSave() override { GameState::ClearSave(); saves.Clear(); }
-//     void Members(JsonMembers& m) override { GameState::Members(m); saves.Member(m, "saves"); ... }
+//     void Members(JsonMembers& m) override { GameState::Members(m); saves.Member(m); ... }
+//     void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override {
+//         GameState::MendStored(saves.Unclaimed(dropped), mended);
+//         saves.Mend(dropped, mended);
+//     }
 //
 // The two lists are matched from the newest end. Whenever they differ in length (a stored record written
-// by another build, a base history trimmed to its cap), the unmatched oldest entries of the longer list
-// are dropped, so an undo never restores one game's board with another move's pieces.
+// by another build, the base history trimmed to GameState::kMaxUndoSnapshots), the unmatched oldest
+// entries of the longer list are dropped, so an undo never restores one move's board with another
+// move's pieces.
 #pragma once
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,19 +36,19 @@ namespace septet {
 template <class Save>
 class UndoCompanionList {
 public:
-    explicit UndoCompanionList(GameState& owner) : owner_(owner) {}
+    UndoCompanionList(GameState& owner, const char* name) : owner_(owner), name_(name) {}
     UndoCompanionList(const UndoCompanionList&) = delete;
     UndoCompanionList& operator=(const UndoCompanionList&) = delete;
 
-    // Call right after the base snapshot was pushed, with the record that belongs to it. A base history
-    // that trimmed itself to its cap trims this list to the same length.
+    // Call right after the base snapshot was pushed, with the record that belongs to it. When the base
+    // history dropped its oldest snapshot at its cap, this list drops its oldest record too.
     void Push(Save save) {
         items_.push_back(std::move(save));
         Align();
     }
 
     // Call after the base undo succeeded: removes and returns the record of the snapshot it restored;
-    // none when that snapshot had no record (the lists did not match), and the game keeps its values.
+    // none when that snapshot had no record, and the game keeps its values.
     std::optional<Save> Pop() {
         if (items_.empty()) return std::nullopt;
         std::optional<Save> save(std::move(items_.back()));
@@ -54,14 +61,37 @@ public:
 
     // Keeps at most `cap` records, dropping the oldest.
     void TrimOldest(size_t cap) {
-        if (items_.size() > cap) items_.erase(items_.begin(), items_.begin() + (long)(items_.size() - cap));
+        if (items_.size() > cap) items_.erase(items_.begin(), items_.end() - (long)cap);
     }
 
-    // Lists the records as one member of the state's JSON, after the base members. After reading, the two
-    // lists are matched up (see the top of this file).
-    void Member(JsonMembers& m, const char* name) {
-        m(name, items_);
+    // Lists the records as one member of the state's JSON, after the base members; after reading, the
+    // two lists are matched up.
+    void Member(JsonMembers& m) {
+        m(name_, items_);
         if (!m.writing()) Align();
+    }
+
+    // For the state's MendStored: the members that could not be read, without this list's records, to
+    // hand to the base (which would take them for a lost board).
+    std::vector<std::string> Unclaimed(const std::vector<std::string>& dropped) const {
+        std::vector<std::string> rest;
+        for (const std::string& entry : dropped)
+            if (!IsOurs(entry)) rest.push_back(entry);
+        return rest;
+    }
+
+    // After the base's MendStored. A record of this list that could not be read would shift the pairs
+    // after it, so the whole undo history goes (the board stays); otherwise the list is matched to the
+    // base history as mended.
+    void Mend(const std::vector<std::string>& dropped, std::vector<std::string>& mended) {
+        for (const std::string& entry : dropped) {
+            if (!IsOurs(entry)) continue;
+            if (!owner_.fieldSaves.empty() || !items_.empty()) mended.push_back("the undo history is dropped");
+            owner_.ClearSave();
+            items_.clear();
+            return;
+        }
+        Align();
     }
 
     size_t size() const { return items_.size(); }
@@ -69,13 +99,17 @@ public:
     const std::vector<Save>& items() const { return items_; }
 
 private:
+    // The member itself, or one of its records ("saves[3]").
+    bool IsOurs(const std::string& entry) const { return entry.compare(0, entry.find('['), name_) == 0; }
+
     void Align() {
         std::vector<GameSave>& base = owner_.fieldSaves;
         TrimOldest(base.size());
-        if (base.size() > items_.size()) base.erase(base.begin(), base.begin() + (long)(base.size() - items_.size()));
+        if (base.size() > items_.size()) base.erase(base.begin(), base.end() - (long)items_.size());
     }
 
     GameState& owner_;
+    const char* name_;
     std::vector<Save> items_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 
 class GameStateTray : public GameState {
 public:
-    UndoCompanionList<PieceSave> saves{*this};
+    UndoCompanionList<PieceSave> saves{*this, "saves"};
     int piece = 0;
     std::vector<int> tray;
 
@@ -45,20 +46,13 @@ public:
     }
     void Members(JsonMembers& m) override {
         GameState::Members(m);
-        saves.Member(m, "saves");
+        saves.Member(m);
         m("piece", piece);
         m("tray", tray);
     }
-};
-
-// A base history that keeps only its newest snapshots, as a capped one does.
-class CappedTray : public GameStateTray {
-public:
-    static constexpr size_t kCap = 3;
-    void SaveGameState() override {
-        GameState::SaveGameState();
-        if (fieldSaves.size() > kCap) fieldSaves.erase(fieldSaves.begin());
-        saves.Push({piece, tray});
+    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override {
+        GameState::MendStored(saves.Unclaimed(dropped), mended);
+        saves.Mend(dropped, mended);
     }
 };
 
@@ -164,15 +158,16 @@ TEST(UndoCompanionList, StoredListsOfDifferentLengthsLoadMatchedFromTheNewestEnd
     }
 }
 
-TEST(UndoCompanionList, FollowsABaseHistoryTrimmedToItsCap) {
-    CappedTray state;
-    Play(state, 5);
-    ASSERT_EQ(state.fieldSaves.size(), CappedTray::kCap);
-    EXPECT_EQ(state.saves.size(), CappedTray::kCap);
-    for (int i = 5; i > 5 - (int)CappedTray::kCap; --i) {
+TEST(UndoCompanionList, FollowsTheBaseHistoryDownToItsCap) {
+    constexpr int kCap = (int)GameState::kMaxUndoSnapshots;
+    GameStateTray state;
+    Play(state, kCap + 5);
+    ASSERT_EQ(state.fieldSaves.size(), (size_t)kCap);
+    EXPECT_EQ(state.saves.size(), (size_t)kCap);
+    for (int i = kCap + 5; i > 5; --i) {
         ASSERT_TRUE(state.UndoGameState());
-        EXPECT_EQ(state.Score(), i * 10);
-        EXPECT_EQ(state.piece, i);
+        ASSERT_EQ(state.Score(), i * 10);
+        ASSERT_EQ(state.piece, i);
     }
     EXPECT_FALSE(state.UndoGameState());
 
@@ -183,6 +178,55 @@ TEST(UndoCompanionList, FollowsABaseHistoryTrimmedToItsCap) {
     ASSERT_EQ(plain.saves.size(), 2u);
     EXPECT_EQ(plain.saves.items().front().piece, 3);
     EXPECT_EQ(plain.saves.items().back().piece, 4);
+}
+
+// Stored records go through the tolerant reader and MendStored, as the progress store loads them.
+TEST(UndoCompanionList, MendingAStoredRecordKeepsTheListsInStep) {
+    auto load = [](const std::string& text, std::vector<std::string>& mended) {
+        auto state = std::make_unique<GameStateTray>();
+        std::vector<std::string> dropped;
+        std::string error;
+        EXPECT_TRUE(ReadStoredJson(text, *state, &error, &dropped)) << error;
+        state->MendStored(dropped, mended);
+        return state;
+    };
+    const std::string board = R"("score":7,"topScore":7,"field":[0,2,4],"piece":99)";
+
+    // An unreadable record of the list drops the undo history, not the board.
+    std::vector<std::string> mended;
+    auto badRecord = load(R"({"fieldSaves":[{"score":1},{"score":2}],"saves":[{"piece":1},{"piece":"x"}],)" + board + "}",
+                          mended);
+    EXPECT_EQ(mended, (std::vector<std::string>{"the undo history is dropped"}));
+    EXPECT_TRUE(badRecord->fieldSaves.empty());
+    EXPECT_TRUE(badRecord->saves.empty());
+    EXPECT_FALSE(badRecord->IsGameOver());
+    EXPECT_EQ(badRecord->GetField(), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(badRecord->piece, 99);
+
+    // An unreadable base snapshot takes the list with it through the state's ClearSave.
+    mended.clear();
+    auto badBase = load(R"({"fieldSaves":[{"score":1},{"score":"x"}],"saves":[{"piece":1},{"piece":2}],)" + board + "}",
+                        mended);
+    EXPECT_TRUE(badBase->fieldSaves.empty());
+    EXPECT_TRUE(badBase->saves.empty());
+    EXPECT_FALSE(badBase->IsGameOver());
+
+    // A history deeper than the cap keeps its newest pairs.
+    GameStateTray deep;
+    deep.SetScore(7);
+    for (int i = 1; i <= (int)GameState::kMaxUndoSnapshots + 3; ++i) {
+        deep.fieldSaves.emplace_back(i, std::vector<int>{}, std::vector<int>{});
+        deep.saves.Push({i, {}});
+    }
+    ASSERT_EQ(deep.saves.size(), GameState::kMaxUndoSnapshots + 3);
+    mended.clear();
+    auto trimmed = load(ToJson(deep), mended);
+    EXPECT_EQ(trimmed->fieldSaves.size(), GameState::kMaxUndoSnapshots);
+    EXPECT_EQ(trimmed->saves.size(), GameState::kMaxUndoSnapshots);
+    ASSERT_TRUE(trimmed->UndoGameState());
+    EXPECT_EQ(trimmed->Score(), (int)GameState::kMaxUndoSnapshots + 3);
+    EXPECT_EQ(trimmed->piece, (int)GameState::kMaxUndoSnapshots + 3);
+    EXPECT_EQ(trimmed->saves.items().front().piece, 4);
 }
 
 }  // namespace
