@@ -92,7 +92,9 @@ Vec2 DraggablePiece::ScreenPointToAnchoredPosition(Vec2 screenPoint) const {
         float turned = p.x * sinR + p.y * cosR;
         if (turned < lowest) lowest = turned;
     }
-    if (lowest != std::numeric_limits<float>::max()) anchored.y -= lowest;
+    // The bricks' offsets count at the size the piece is held at.
+    const float heldScale = boardScaleWhileHeld ? 1.0f : cachedScale_.y;
+    if (lowest != std::numeric_limits<float>::max()) anchored.y -= lowest * heldScale;
     return anchored;
 }
 

@@ -67,8 +67,8 @@ public:
     void CancelDrag();
 
     // The pointer as the piece's anchored position: horizontally under the pointer, vertically raised
-    // so that its lowest brick, as the piece is turned, is at the pointer's height (before
-    // verticalOffset). The piece's parent must not be scaled to nothing.
+    // so that its lowest brick, as the piece is turned and at the scale it is held at, is at the
+    // pointer's height (before verticalOffset). The piece's parent must not be scaled to nothing.
     Vec2 ScreenPointToAnchoredPosition(Vec2 screenPoint) const;
 
     int PointerHandlers() const override {

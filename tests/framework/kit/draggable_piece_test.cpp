@@ -129,6 +129,25 @@ TEST_F(DraggablePieceTest, HeldPieceFollowsThePointerAtBoardScaleAboveItsLowestB
     EXPECT_NEAR(PieceAt(*piece).x, 320, 1e-3f);
 }
 
+// The ring set's setting: lifted above its tray's other pieces, but at its own size.
+TEST_F(DraggablePieceTest, HeldPieceIsDrawnAboveItsTrayAndMayKeepItsHomeScale) {
+    DraggablePiece* piece = MakePiece();
+    piece->boardScaleWhileHeld = false;
+    View* other = piece->view().parent()->AddChild("other");
+    ASSERT_EQ(piece->view().GetSiblingIndex(), 0);
+    for (auto& b : piece->bricks) b->view().anchoredPosition.y = -20;
+    Press(home);
+    MoveTo(home, {700, 1200});
+    t.RunFor(0.2f);
+    EXPECT_GT(piece->view().GetSiblingIndex(), other->GetSiblingIndex());
+    EXPECT_EQ(Scale(*piece), Vec3(kHomeScale, kHomeScale, 1));
+    // Standing on its bricks at their held size; the offset is in the tray's units.
+    EXPECT_NEAR(piece->bricks[0]->view().position().y, 1200 + kOffset, 1e-3f);
+    Release({700, 1200});
+    t.RunFor(0.2f);
+    EXPECT_EQ(PieceAt(*piece), home);
+}
+
 TEST_F(DraggablePieceTest, ReleaseOnTheBoardIsTakenAndOffItGlidesHome) {
     struct Case {
         const char* name;
