@@ -45,6 +45,13 @@ void InputRouter::Deliver(View* target, int mask, const PointerEvent& e) {
     }
 }
 
+// The fields a later event of a gesture shares with its press.
+void InputRouter::ContinueGesture(const PointerState& st, Vec2 position, PointerEvent& e) {
+    e.pressPosition = st.pressPosition;
+    e.delta = position - st.lastPosition;
+    e.pressView = st.pressTarget.get();
+}
+
 void InputRouter::Process(World& world, const Event& in) {
     if (in.kind == Event::Kind::Key) {
         keysThisFrame_.push_back(in.key);
@@ -72,9 +79,7 @@ void InputRouter::Process(World& world, const Event& in) {
         }
         case Event::Kind::Move: {
             if (!st.down) break;
-            e.pressPosition = st.pressPosition;
-            e.delta = in.position - st.lastPosition;
-            e.pressView = st.pressTarget.get();
+            ContinueGesture(st, in.position, e);
             st.lastPosition = in.position;
             if (!st.dragging && st.dragTarget && Vec2::Distance(in.position, st.pressPosition) > kDragThreshold) {
                 st.dragging = true;
@@ -87,9 +92,7 @@ void InputRouter::Process(World& world, const Event& in) {
         }
         case Event::Kind::Up: {
             if (!st.down) break;
-            e.pressPosition = st.pressPosition;
-            e.delta = in.position - st.lastPosition;
-            e.pressView = st.pressTarget.get();
+            ContinueGesture(st, in.position, e);
             PointerState done = st;
             pointers_.erase(in.pointerId);
             if (done.pressTarget) Deliver(done.pressTarget.get(), kHandlesPointerUp, e);

@@ -51,6 +51,7 @@ private:
     // The nearest view, from this one up, with an active component that takes one of the events.
     static View* FindHandler(View* from, int mask);
     static void Deliver(View* target, int mask, const PointerEvent& e);
+    static void ContinueGesture(const PointerState& st, Vec2 position, PointerEvent& e);
 
     std::vector<Event> queue_;
     std::vector<Key> keysThisFrame_;

@@ -234,6 +234,15 @@ bool TakesPointer(const View& v) {
     return false;
 }
 
+DrawItem ItemFor(DrawItem::Kind kind, const WalkedView& w, const Graphic& g) {
+    DrawItem d;
+    d.kind = kind;
+    d.transform = w.toCanvas;
+    d.rect = w.rect;
+    d.color = g.color.WithAlpha(g.color.a * w.alpha);
+    return d;
+}
+
 void AddDrawItems(const WalkedView& w, std::vector<DrawItem>& out) {
     if (w.alpha <= 0) return;
     const Rect& r = w.rect;
@@ -244,11 +253,7 @@ void AddDrawItems(const WalkedView& w, std::vector<DrawItem>& out) {
         if (kind == Behaviour::GraphicKind::Image) {
             auto& img = static_cast<const Image&>(*c);
             if (img.color.a * w.alpha <= 0) continue;
-            DrawItem d;
-            d.kind = DrawItem::Kind::Shape;
-            d.transform = w.toCanvas;
-            d.rect = r;
-            d.color = img.color.WithAlpha(img.color.a * w.alpha);
+            DrawItem d = ItemFor(DrawItem::Kind::Shape, w, img);
             d.sprite = img.sprite;
             d.cornerRadius =
                 img.cornerFraction > 0 ? std::min(r.width, r.height) * img.cornerFraction : img.cornerRadius;
@@ -258,11 +263,7 @@ void AddDrawItems(const WalkedView& w, std::vector<DrawItem>& out) {
         } else {
             auto& txt = static_cast<const Text&>(*c);
             if (txt.text.empty() || txt.color.a * w.alpha <= 0) continue;
-            DrawItem d;
-            d.kind = DrawItem::Kind::Text;
-            d.transform = w.toCanvas;
-            d.rect = r;
-            d.color = txt.color.WithAlpha(txt.color.a * w.alpha);
+            DrawItem d = ItemFor(DrawItem::Kind::Text, w, txt);
             d.text = txt.text;
             d.fontSize = txt.relativeSize > 0 ? r.height * txt.relativeSize : txt.fontSize;
             d.alignment = txt.alignment;

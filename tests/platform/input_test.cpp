@@ -132,6 +132,48 @@ TEST_F(InputTest, LayersDrawAfterTheBaseLayerInOrder) {
     EXPECT_EQ(list.items[3].transform.Apply({0, 0}).x, 25);
 }
 
+// The walk that draws and hit-tests computes each view from its parent's; it must agree with the view's
+// own geometry under scale, rotation, stretched anchors and nested layers.
+TEST_F(InputTest, DrawingAndHitTestingAgreeWithEachViewsOwnGeometry) {
+    View* frame = AddBox(t.world().root(), "frame", {400, 300}, {400, 300});
+    frame->localScale = {1.5f, 1.5f, 1};
+    frame->localRotation = 30;
+    frame->alpha = 0.5f;
+    View* outer = AddBox(*frame, "outer", {20, 20}, {200, 150});
+    outer->overrideSorting = true;
+    outer->sortingOrder = 5;
+    outer->animScale = {0.8f, 1.2f};
+    View* stretched = outer->AddChild("stretched");
+    stretched->Stretch(10);
+    stretched->Add<Image>();
+    View* nested = AddBox(*stretched, "nested", {30, 30}, {40, 40});
+    nested->overrideSorting = true;
+    nested->sortingOrder = 1;  // a lower order than its enclosing layer: drawn before it
+    nested->animAlpha = 0.5f;
+
+    DrawList list = t.world().BuildDrawList();
+    // The base layer depth first, then the layers by order: the nested one (1) before its enclosing one (5).
+    const std::vector<View*> order = {a, inner, b, frame, nested, outer, stretched};
+    ASSERT_EQ(list.items.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]->name);
+        EXPECT_EQ(list.items[i].transform, order[i]->LocalToWorld());
+        EXPECT_EQ(list.items[i].rect, order[i]->rect());
+        EXPECT_FLOAT_EQ(list.items[i].color.a, order[i]->WorldAlpha());
+    }
+
+    Vec3 corners[4];
+    for (View* v : {nested, stretched, outer, frame}) {
+        v->GetWorldCorners(corners);
+        Vec2 centre = (corners[0].xy() + corners[2].xy()) / 2;
+        // The nested layer lies under its enclosing layer, whose stretched child covers it and the
+        // middle of the layer's own rectangle.
+        View* expected = v == nested || v == outer ? stretched : v;
+        EXPECT_EQ(t.world().HitTest(centre), expected) << v->name;
+    }
+    EXPECT_EQ(t.world().HitTest(outer->LocalToWorld().Apply({5, 5})), outer) << "the layer's rim, outside the inset";
+}
+
 TEST_F(InputTest, ButtonsClickAndKeysArePressedForOneFrame) {
     View* v = AddBox(t.world().root(), "button", {500, 500}, {120, 120});
     auto* button = v->Add<Button>();
