@@ -33,9 +33,11 @@ void SetCellShape(Image& image, bool round) {
     }
 }
 
+}  // namespace
+
 // A numbered brick: a tile with its number, a picture slot for themes that draw numbers, and the brick
 // clips. The game sizes and places it.
-View* BuildNumberedBrick(View& parent, bool round) {
+View* BuildNumberedBrick(View& parent, bool round, float pictureInset) {
     View* v = parent.AddChild("Brick");
     v->sizeDelta = {100, 100};
     View* tile = AddInset(*v, "Sprite", kCellGap / 2);
@@ -45,7 +47,7 @@ View* BuildNumberedBrick(View& parent, bool round) {
     auto* text = labelView->Add<Text>();
     text->relativeSize = 0.5f;
     text->fitWidth = true;
-    View* pictureView = AddInset(*tile, "LabelImage", 0.18f);
+    View* pictureView = AddInset(*tile, "LabelImage", pictureInset);
     auto* picture = pictureView->Add<Image>();
     picture->raycastTarget = false;
     pictureView->SetActive(false);
@@ -59,6 +61,8 @@ View* BuildNumberedBrick(View& parent, bool round) {
     brick->moveDuration = 0.05f;
     return v;
 }
+
+namespace {
 
 // An empty cell: a quiet tile that takes the tap.
 View* BuildEmptyCell(View& parent, bool round) {

@@ -16,6 +16,10 @@ class SoundCollection;
 
 namespace content {
 
+// A numbered brick (square, or round for the hexagonal board); the number picture of themes that draw
+// numbers as pictures takes the tile less `pictureInset` on each side.
+View* BuildNumberedBrick(View& parent, bool round, float pictureInset = 0.18f);
+
 // The bricks, cells and effects the boards share.
 void RegisterBoardTemplates(World& world);
 

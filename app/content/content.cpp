@@ -4,6 +4,7 @@
 
 #include "app/content/board_templates.h"
 #include "app/content/booster_templates.h"
+#include "app/content/figure_board.h"
 #include "app/content/game_list.h"
 #include "app/content/hub_screen.h"
 #include "app/content/layout.h"
@@ -44,10 +45,12 @@ void RegisterBoardScreen(World& world, const std::string& screen, const std::str
 
 void RegisterContent(World& world) {
     content::RegisterBoardTemplates(world);
+    content::RegisterFigureTemplates(world);
     for (GameEntry& entry : content::GameList()) GameRegistry::Current().Add(world, std::move(entry));
     RegisterBoosterTemplates(world);
     RegisterBoardScreen(world, "BoardTest", "Classic");
     RegisterBoardScreen(world, "BoardTestHexagonal", "Hexagonal");
+    RegisterBoardScreen(world, "BoardTest1010", "1010");
     content::RegisterHubScreen(world);
 }
 

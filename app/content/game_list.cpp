@@ -1,7 +1,9 @@
 #include "app/content/game_list.h"
 
+#include "app/content/block1010_board.h"
 #include "app/content/board_templates.h"
 #include "app/content/get11_board.h"
+#include "games/block1010/block1010_entry.h"
 #include "games/classic/classic_entry.h"
 #include "games/get11/get11_entry.h"
 
@@ -19,6 +21,7 @@ std::vector<GameEntry> GameList() {
         WithBoard(ClassicGameEntry(), BuildClassicBoard),
         WithBoard(HexagonalGameEntry(), BuildHexagonalBoard),
         WithBoard(Get11GameEntry(), BuildGet11Board),
+        WithBoard(Block1010GameEntry(), Build1010Board),
     };
 }
 

@@ -1,0 +1,274 @@
+#include "games/block1010/game_controller_1010.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "framework/bricks/move_helper.h"
+#include "framework/state/user_progress.h"
+#include "platform/checked_math.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "presentation/sound/sound_collection.h"
+#include "presentation/sound/sound_id.h"
+
+namespace septet {
+
+namespace {
+
+bool IsQuarterTurn(float rotation) {
+    if (!(rotation >= 0 && rotation < 360)) return false;
+    return std::fmod(rotation, 90.0f) == 0;
+}
+
+}  // namespace
+
+// ---- board creation and start ----
+
+void GameController1010::CreateCellViews() {
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y) SpawnEmptyBrick({x, y});
+    tray.cellFraction = 0.25f;
+    tray.LayOut();
+    tray.Connect([this](FigureController& figure) { FigureOnPointerUp(figure); });
+}
+
+Rules1010 GameController1010::Rules() const {
+    Rules1010 rules;
+    rules.maxColorIndex = maxColorIndex;
+    rules.coinProbability = coinProbability;
+    rules.slots = (int)tray.Size();
+    return rules;
+}
+
+void GameController1010::StartGame() {
+    if (LoadGame()) {
+        tray.MarkFigures();
+        return;
+    }
+    gameState->SetScore(0);
+    gameState->SetIsGameOver(false);
+    SpawnNewFigures();
+    NumberField board(bricksCount.x, bricksCount.y);
+    Rules().SpawnStartingBricks(board, world().random());
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y)
+            if (int v = board.At(x, y)) SpawnBrick({x, y}, Rules1010::ColorIndexOf(v));
+    SetStartBoosters();
+    SaveGame();
+}
+
+bool GameController1010::LoadGame() {
+    if (!gameState || gameState->IsGameOver()) return false;
+    NumberField stored;
+    if (gameState->field.empty() || !ReadStoredNumbers(gameState->field, bricksCount, stored)) return false;
+    std::vector<int> storedFigures = gameState->GetFigures();
+    std::vector<float> rotations = gameState->GetFigureRotations();
+    std::vector<int> indexes = gameState->GetFigureIndexes();
+    if (storedFigures.size() != tray.Size() || indexes.size() != storedFigures.size() ||
+        rotations.size() != storedFigures.size()) {
+        if (!storedFigures.empty() || !indexes.empty() || !rotations.empty())
+            Log::Error(GameId() + ": the stored figures do not fit the tray; a new game starts");
+        return false;
+    }
+    const int shapes = (int)Rules1010::Shapes().size();
+    for (size_t i = 0; i < storedFigures.size(); ++i) {
+        const bool used = storedFigures[i] == -1;
+        if ((!used && (storedFigures[i] < 0 || storedFigures[i] >= shapes || indexes[i] < 0 ||
+                       indexes[i] >= maxColorIndex || !IsQuarterTurn(rotations[i]))) ||
+            storedFigures[i] < -1) {
+            Log::Error(GameId() + ": a stored figure is not one the game deals; a new game starts");
+            return false;
+        }
+    }
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y)
+            if (int value = stored.At(x, y); value > 0) SpawnBrick({x, y}, Rules1010::ColorIndexOf(value));
+    figures = storedFigures;
+    figureRotations = rotations;
+    for (size_t i = 0; i < figures.size(); ++i)
+        if (figures[i] >= 0 && tray.figureControllers[i])
+            SpawnFigure(*tray.figureControllers[i], figures[i], figureRotations[i], indexes[i]);
+    return true;
+}
+
+NumberedBrick* GameController1010::SpawnBrick(Coords coords, int index) {
+    View* v = world().Instantiate(brickTemplate, fieldTransform);
+    auto* brick = v ? v->Get<NumberedBrick>() : nullptr;
+    if (!brick) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no NumberedBrick");
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = GetBrickSize();
+    v->anchoredPosition = GetBrickPosition(Vec2(coords));
+    v->name = "Brick";
+    brick->SetNumber(index);
+    brick->SetColorIndex(index);
+    Ref<GameController1010> self(this);
+    brick->PointerClick.Subscribe([self](Brick* b) {
+        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
+    });
+    field[coords] = brick;
+    return brick;
+}
+
+Brick* GameController1010::SpawnEmptyBrick(Coords coords) {
+    View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
+    auto* brick = v ? v->Get<Brick>() : nullptr;
+    if (!brick) throw std::invalid_argument("Cell template \"" + emptyCellTemplate + "\" has no Brick");
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = GetBrickSize();
+    v->anchoredPosition = GetBrickPosition(Vec2(coords));
+    char name[32];
+    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
+    v->name = name;
+    Ref<GameController1010> self(this);
+    brick->PointerClick.Subscribe([self](Brick* b) {
+        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
+    });
+    return brick;
+}
+
+// ---- the tray ----
+
+void GameController1010::SpawnNewFigures() { SpawnFigures(Rules().NewFigures(world().random())); }
+
+void GameController1010::SpawnFigures(const FigureTrayValues& offers) {
+    figures.assign(tray.Size(), -1);
+    figureRotations.assign(tray.Size(), 0);
+    for (size_t i = 0; i < tray.Size() && i < offers.size(); ++i) {
+        const FigureOffer& offer = offers[i];
+        figures[i] = offer.shape;
+        figureRotations[i] = offer.rotation;
+        FigureController* figure = tray.figureControllers[i];
+        if (offer.Empty() || !figure) continue;
+        figure->DestroyFigureBricks();
+        SpawnFigure(*figure, offer.shape, offer.rotation,
+                    offer.values.empty() ? 0 : Rules1010::ColorIndexOf(offer.values.front()));
+    }
+}
+
+void GameController1010::SpawnFigure(FigureController& figure, int figureIndex, float rotation, int index) {
+    const FigureShape& shape = Rules1010::Shapes()[(size_t)figureIndex];
+    std::vector<int> values((size_t)shape.Bricks(), index);
+    tray.SpawnFigure(figure, shape, rotation, values, [](NumberedBrick& brick, int colorIndex) {
+        brick.SetNumber(colorIndex);
+        brick.SetColorIndex(colorIndex);
+    });
+}
+
+NumberField GameController1010::BoardValues() const {
+    NumberField numbers(bricksCount.x, bricksCount.y);
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y)
+            if (NumberedBrick* b = field.At(x, y).get()) numbers.At(x, y) = Rules1010::StoredValue(b->ColorIndex());
+    return numbers;
+}
+
+FigureTrayValues GameController1010::TrayValues() const {
+    FigureTrayValues out(tray.Size());
+    for (size_t i = 0; i < tray.Size(); ++i) {
+        FigureController* figure = tray.figureControllers[i];
+        if (!figure || figure->IsEmpty() || i >= figures.size() || figures[i] < 0) continue;
+        out[i].shape = figures[i];
+        out[i].rotation = i < figureRotations.size() ? figureRotations[i] : 0;
+        for (NumberedBrick* b : figure->LiveBricks()) out[i].values.push_back(Rules1010::StoredValue(b->ColorIndex()));
+    }
+    return out;
+}
+
+// ---- the drop ----
+
+void GameController1010::FigureOnPointerUp(FigureController& figure) {
+    std::vector<Coords> cells;
+    if (!TryGetCoords(figure.bricks, cells)) return;
+    const int slot = tray.SlotOf(&figure);
+    if (slot < 0) return;
+    NumberField board = BoardValues();
+    FigureTrayValues offers = TrayValues();
+    const FigureTrayValues before = offers;
+    SaveGameState();
+    const Rules1010::Drop drop = Rules().DropFigure(board, offers, slot, cells, world().random());
+    if (!drop.placed) {
+        // The views and the rules disagree about the figure; nothing changes, the snapshot goes.
+        gameState->UndoGameState();
+        return;
+    }
+    std::vector<NumberedBrick*> placed = tray.TakeBricks(figure, cells);
+    gameState->SetScore(SaturatingAdd(gameState->Score(), (int)placed.size()));
+    if (drop.coin && !placed.empty()) {
+        coins_.coinVfx = coinVfx;
+        coins_.PayCoin(*placed.front());
+    }
+    PlaySound(SoundId::Landing);
+    for (NumberedBrick* b : placed) b->DoLandingAnimation();
+    figures[(size_t)slot] = -1;
+
+    if (!drop.cleared.empty()) {
+        PlaySound(SoundId::Merging);
+        for (Coords c : drop.cleared) {
+            Ref<NumberedBrick> brick = field[c];
+            field[c] = nullptr;
+            if (brick) brick->DoDestroyAnimation();
+        }
+        gameState->SetScore(SaturatingAdd(gameState->Score(), (int)drop.cleared.size()));
+    }
+    if (drop.newSet) SpawnFigures(offers);
+    SaveGame();
+    CheckGameOver();
+}
+
+void GameController1010::CheckGameOver() { tray.CheckGameOver(); }
+
+// ---- saving and the frame's callbacks ----
+
+void GameController1010::SaveGame() {
+    std::vector<int> stored;
+    stored.reserve((size_t)(bricksCount.x * bricksCount.y));
+    for (int x = 0; x < bricksCount.x; ++x)
+        for (int y = 0; y < bricksCount.y; ++y) {
+            NumberedBrick* b = field.At(x, y).get();
+            stored.push_back(b ? Rules1010::StoredValue(b->ColorIndex()) : 0);
+        }
+    std::vector<int> colors(tray.Size(), 0);
+    for (size_t i = 0; i < tray.Size(); ++i)
+        if (FigureController* f = tray.figureControllers[i])
+            if (NumberedBrick* b = f->BrickAt(0)) colors[i] = b->ColorIndex();
+    gameState->SetField(stored);
+    gameState->SetFigures(figures, colors, figureRotations);
+    UserProgress::Current().SaveGameState(GameId());
+    tray.MarkFigures();
+}
+
+void GameController1010::OnLastChanceCompleted() {
+    gameState->SetIsGameOver(false);
+    gameState->ClearSave();
+    SaveGame();
+}
+
+void GameController1010::HighlightFigures(bool active) { tray.HighlightFigures(active); }
+
+void GameController1010::OnFigureRemoved(FigureController* figure) {
+    const int slot = tray.SlotOf(figure);
+    if (slot >= 0 && slot < (int)figures.size()) figures[(size_t)slot] = -1;
+    if (tray.AllEmpty()) SpawnNewFigures();
+    // The booster has no completion of its own: the removal is kept at once, and a tray left with no
+    // figure that fits ends the game once the booster has been handed back.
+    SaveGame();
+    Ref<GameController1010> self(this);
+    MoveHelper::DelayedCall(*this, 0, [self] {
+        if (self && self->gameState && !self->gameState->IsGameOver()) self->CheckGameOver();
+    });
+}
+
+void GameController1010::OnClearGame() { tray.OnClearGame(); }
+
+void GameController1010::Update() {
+    tray.UpdatePreview([this](const FigureController&, const std::vector<Coords>& cells) {
+        return Rules1010::LinesCompletedBy(BoardValues(), cells);
+    });
+}
+
+void GameController1010::PlaySound(SoundId id) {
+    if (soundCollection) soundCollection->Play(id);
+}
+
+}  // namespace septet

@@ -1,0 +1,23 @@
+#include "games/figures/figure_controller.h"
+
+namespace septet {
+
+void FigureController::Rotate(float rotation) {
+    view().localRotation = rotation;
+    for (const Ref<Brick>& b : bricks)
+        if (b) b->view().localRotation = -rotation;
+}
+
+NumberedBrick* FigureController::BrickAt(size_t index) const {
+    if (index >= bricks.size()) return nullptr;
+    return dynamic_cast<NumberedBrick*>(bricks[index].get());
+}
+
+std::vector<NumberedBrick*> FigureController::LiveBricks() const {
+    std::vector<NumberedBrick*> out;
+    for (size_t i = 0; i < bricks.size(); ++i)
+        if (NumberedBrick* b = BrickAt(i)) out.push_back(b);
+    return out;
+}
+
+}  // namespace septet

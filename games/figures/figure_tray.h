@@ -1,0 +1,89 @@
+// The figure tray and what both figure games do with it in the same way: laying a figure out from its
+// shape, the placement test, the game-over test, the remove-figure booster's highlight and removal, the
+// undo booster's emptying, taking a dropped figure's bricks onto the board, and showing where a held
+// figure would land (and the lines it would complete) while it is dragged over the board.
+//
+// The tray belongs to its board (a member of the game's controller) and acts on the board's field.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "framework/board/base_game_controller.h"
+#include "games/figures/figure_controller.h"
+#include "games/figures/figure_rules.h"
+#include "games/figures/figure_shapes.h"
+#include "platform/event.h"
+
+namespace septet {
+
+class FigureTray {
+public:
+    // How the game gives a brick of its figure its number and colour from the value the board keeps.
+    using Paint = std::function<void(NumberedBrick& brick, int value)>;
+    // The cells of the lines that the held figure would complete with its bricks on `cells`, for the drop
+    // preview.
+    using LinesPreview = std::function<std::vector<Coords>(const FigureController& figure, const std::vector<Coords>& cells)>;
+
+    static constexpr float kUnfitAlpha = 0.35f;  // a figure that fits nowhere on the board
+
+    explicit FigureTray(BaseGameController& board) : board_(board) {}
+
+    // Editor settings: the tray's figures in slot order, the view they sit in, the part of a figure
+    // that is one board cell (so a figure at scale 1 has bricks of the board's size), and the layer over
+    // the board on which the drop preview is drawn.
+    std::vector<FigureController*> figureControllers;
+    View* trayView = nullptr;
+    float cellFraction = 0.25f;
+    View* previewLayer = nullptr;
+
+    size_t Size() const { return figureControllers.size(); }
+    int SlotOf(const FigureController* figure) const;
+    bool AllEmpty() const;
+
+    // Sizes each figure so that cellFraction of it is one board cell, scales it into an equal share of
+    // the tray and records that as its home. Builds the preview layer's cells. Once, at board start.
+    void LayOut();
+
+    // Creates the figure's bricks from the shape (bottom row up, left to right), centred in the figure,
+    // each given its value by `paint`, then turns the figure. The figure must be empty.
+    void SpawnFigure(FigureController& figure, const FigureShape& shape, float rotation, const std::vector<int>& values,
+                     const Paint& paint);
+
+    // Whether the figure, as turned, fits with the lower-left corner of its bounding box on (x, y).
+    bool IsCanPlaceFigure(int x, int y, const FigureController& figure) const;
+    bool FitsAnywhere(const FigureController& figure) const;
+    // No figure fits anywhere: the game is over, persisted, and the board raises GameOver. True then.
+    bool CheckGameOver();
+    // Figures that fit nowhere are drawn faded.
+    void MarkFigures();
+
+    void HighlightFigures(bool active);
+    // Every figure emptied and put home (the remove-figure operation on each).
+    void OnClearGame();
+
+    // Moves the figure's bricks onto the board, brick i to cells[i], and empties the figure (which goes
+    // home). Each brick's click goes to the board's booster target. Returns the bricks in brick order.
+    std::vector<NumberedBrick*> TakeBricks(FigureController& figure, const std::vector<Coords>& cells);
+
+    // Shows, while a figure is held over the board, the cells it would take and the lines `lines` says it
+    // would complete; hides the preview otherwise. Called every frame by the board.
+    void UpdatePreview(const LinesPreview& lines);
+    void HidePreview();
+
+    // Subscribes the board to every figure: a release to onPointerUp (the drop), a click to the board's
+    // booster target. The subscriptions end with the tray.
+    void Connect(std::function<void(FigureController&)> onPointerUp);
+
+private:
+    FigureController* HeldFigure() const;
+    void ShowPreview(const std::vector<Coords>& cells, int colorIndex, const std::vector<Coords>& lines);
+
+    BaseGameController& board_;
+    std::vector<View*> previewCells_;  // x outer, y inner
+    std::vector<char> previewState_;   // 0 hidden, 1 a figure cell, 2 a line cell
+    bool previewShown_ = false;
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace septet
