@@ -11,7 +11,7 @@ View* Build1010Board(View& parent) {
     layout.fieldCentre = {0, 104};
     layout.trayHeight = 204;
     layout.slots = 3;
-    layout.verticalOffset = 150;
+    layout.verticalOffset = 100;
     FigureBoardViews views = BuildFigureBoardViews(parent, layout);
 
     auto* game = views.root->Add<GameController1010>();

@@ -61,14 +61,17 @@ void GameController1010::StartGame() {
 bool GameController1010::LoadGame() {
     if (!gameState || gameState->IsGameOver()) return false;
     NumberField stored;
-    if (gameState->field.empty() || !ReadStoredNumbers(gameState->field, bricksCount, stored)) return false;
+    if (gameState->field.empty()) return false;
+    if (!ReadStoredNumbers(gameState->field, bricksCount, stored)) {
+        Log::Error(GameId() + ": the stored board does not fit the board's size; a new game starts");
+        return false;
+    }
     std::vector<int> storedFigures = gameState->GetFigures();
     std::vector<float> rotations = gameState->GetFigureRotations();
     std::vector<int> indexes = gameState->GetFigureIndexes();
     if (storedFigures.size() != tray.Size() || indexes.size() != storedFigures.size() ||
         rotations.size() != storedFigures.size()) {
-        if (!storedFigures.empty() || !indexes.empty() || !rotations.empty())
-            Log::Error(GameId() + ": the stored figures do not fit the tray; a new game starts");
+        Log::Error(GameId() + ": the stored figures do not fit the tray; a new game starts");
         return false;
     }
     const int shapes = (int)Rules1010::Shapes().size();

@@ -18,6 +18,8 @@ constexpr float kPreviewFigureAlpha = 0.55f;
 constexpr float kPreviewLineAlpha = 0.3f;
 // Part of a tray slot a figure's rectangle takes at home, so neighbouring figures keep a gap.
 constexpr float kSlotFill = 0.92f;
+// Figures at home are smaller than on the board, so a lifted figure visibly grows to its board size.
+constexpr float kMaxHomeScale = 0.75f;
 
 Image* FirstImage(View& view) {
     if (auto* image = view.Get<Image>()) return image;
@@ -61,7 +63,8 @@ void FigureTray::LayOut() {
     if (trayView && n > 0) {
         const Vec2 traySize = trayView->size();
         const float slotWidth = traySize.x / (float)n;
-        const float scale = std::min(slotWidth * kSlotFill / figureSize.x, traySize.y / figureSize.y);
+        const float scale =
+            std::min({slotWidth * kSlotFill / figureSize.x, traySize.y / figureSize.y, kMaxHomeScale});
         for (size_t i = 0; i < n; ++i) {
             FigureController* f = figureControllers[i];
             if (!f) continue;

@@ -110,8 +110,11 @@ TEST(GamePresetsData, ShippedListLoads) {
         for (const BoosterConfig& config : preset.BoosterConfigs()) {
             ASSERT_NE(config.preset, nullptr) << config.booster;
             EXPECT_EQ(config.preset->name, config.booster);
-            // The games have no pieces on offer.
-            EXPECT_NE(config.preset->Type(), BoosterType::RemoveFigure) << preset.name;
+            // The path-merge boards have no pieces on offer.
+            const bool pathMerge = preset.board.boardTemplate == "ClassicBoard" || preset.board.boardTemplate == "HexagonalBoard";
+            if (pathMerge) {
+                EXPECT_NE(config.preset->Type(), BoosterType::RemoveFigure) << preset.name;
+            }
         }
 }
 
