@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/animator.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -18,6 +19,23 @@ public:
     static constexpr double kMaxFrameSeconds = 1.0 / 3.0;
     // While idle a program sleeps, but wakes at least this often all the same.
     static constexpr int kIdleWakeMs = 1000;
+    // While nothing moves but looping clips (a selected brick's gentle pulse), frames come at half the
+    // rate: such an effect looks the same at 30 frames a second and costs half as much.
+    static constexpr double kLoopFrameSeconds = 1.0 / 30.0;
+
+    // How long the coming frame should last. Full rate whenever input arrived, a timed sequence runs
+    // or any clip that ends plays (moves, merges, panels); the loop rate when only looping clips play.
+    static double FrameSecondsFor(World& world, bool hadInput) {
+        if (hadInput || world.RunningSequenceCount() > 0) return kFrameSeconds;
+        std::vector<Animator*> animators;
+        world.root().GetInChildren(animators);
+        for (Animator* a : animators) {
+            if (!a->IsActiveAndEnabled() || !a->IsPlaying()) continue;
+            auto clip = a->clips.find(a->current());
+            if (clip == a->clips.end() || !clip->second || !clip->second->loop) return kFrameSeconds;
+        }
+        return kLoopFrameSeconds;
+    }
 
     // Game time for a frame that began `elapsed` seconds after the previous one. After an idle sleep
     // nothing was moving, so the whole pause may pass at once.

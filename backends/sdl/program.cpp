@@ -402,7 +402,11 @@ int Program::RunWindow() {
     SDL_Event event;
     while (running_) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
-        while (SDL_PollEvent(&event)) HandleEvent(event);
+        bool hadInput = false;
+        while (SDL_PollEvent(&event)) {
+            HandleEvent(event);
+            hadInput = true;
+        }
         if (!running_) break;
         double dt = pacer_.FrameTime((double)(frameStart - previous) / (double)frequency);
         previous = frameStart;
@@ -431,12 +435,18 @@ int Program::RunWindow() {
             if (SDL_WaitEventTimeout(&event, FramePacer::kIdleWakeMs)) HandleEvent(event);
             continue;
         }
-        Uint64 deadline = frameStart + (Uint64)(frequency * FramePacer::kFrameSeconds);
+        double frameSeconds = FramePacer::FrameSecondsFor(*world_, hadInput || mouseDown_ || !fingers_.empty() ||
+                                                                       (player_ && !player_->finished()));
+        Uint64 deadline = frameStart + (Uint64)(frequency * frameSeconds);
         while (running_) {
             Uint64 now = SDL_GetPerformanceCounter();
             if (now >= deadline) break;
             int ms = (int)std::ceil((double)(deadline - now) * 1000.0 / (double)frequency);
-            if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) HandleEvent(event);
+            if (SDL_WaitEventTimeout(&event, std::max(ms, 1))) {
+                HandleEvent(event);
+                // A slow frame ends early for input, so a tap waits no longer than at the full rate.
+                if (frameSeconds > FramePacer::kFrameSeconds) break;
+            }
         }
     }
     return 0;

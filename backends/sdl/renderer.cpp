@@ -295,15 +295,53 @@ int Renderer::TextPixelSize(float pixelSize) const {
 }
 
 void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount) {
-    if (software_) {
-        rounded_.assign(vertices, vertices + count);
-        for (SDL_Vertex& v : rounded_) {
-            v.position.x += 0.5f;
-            v.position.y += 0.5f;
-        }
-        vertices = rounded_.data();
+    if (!software_) {
+        SDL_RenderGeometry(target_, texture, vertices, count, indices, indexCount);
+        return;
     }
-    SDL_RenderGeometry(target_, texture, vertices, count, indices, indexCount);
+    rounded_.assign(vertices, vertices + count);
+    for (SDL_Vertex& v : rounded_) {
+        v.position.x += 0.5f;
+        v.position.y += 0.5f;
+    }
+    if (texture || indices) {
+        SDL_RenderGeometry(target_, texture, rounded_.data(), count, indices, indexCount);
+        return;
+    }
+    // SDL's software renderer blends every triangle through a surface of its own; triangles outside
+    // the clip cost that setup for nothing, and opaque ones need no blending. So triangles outside
+    // the clip are dropped, and runs of opaque triangles are drawn without blending (which writes the
+    // same pixels), each run in its place in the order.
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(target_) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(target_, &clip);
+    size_t kept = 0;
+    for (size_t i = 0; i + 2 < rounded_.size(); i += 3) {
+        const SDL_Vertex* t = &rounded_[i];
+        if (clipped) {
+            float x0 = std::min({t[0].position.x, t[1].position.x, t[2].position.x});
+            float x1 = std::max({t[0].position.x, t[1].position.x, t[2].position.x});
+            float y0 = std::min({t[0].position.y, t[1].position.y, t[2].position.y});
+            float y1 = std::max({t[0].position.y, t[1].position.y, t[2].position.y});
+            if (x1 < (float)clip.x - 1 || y1 < (float)clip.y - 1 || x0 > (float)(clip.x + clip.w) + 1 ||
+                y0 > (float)(clip.y + clip.h) + 1)
+                continue;
+        }
+        if (kept != i) std::copy(t, t + 3, &rounded_[kept]);
+        kept += 3;
+    }
+    auto opaque = [&](size_t i) {
+        return rounded_[i].color.a == 255 && rounded_[i + 1].color.a == 255 && rounded_[i + 2].color.a == 255;
+    };
+    for (size_t run = 0; run < kept;) {
+        bool solid = opaque(run);
+        size_t end = run + 3;
+        while (end < kept && opaque(end) == solid) end += 3;
+        SDL_SetRenderDrawBlendMode(target_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(target_, nullptr, &rounded_[run], (int)(end - run), nullptr, 0);
+        run = end;
+    }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error) {
