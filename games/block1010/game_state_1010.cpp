@@ -28,10 +28,15 @@ void GameState1010::ClearSave() {
 
 void GameState1010::Members(JsonMembers& m) {
     GameState::Members(m);
-    saves.Member(m, "saves");
+    saves.Member(m);
     m("figures", figures);
     m("figureRotations", figureRotations);
     m("figureIndexes", figureIndexes);
+}
+
+void GameState1010::MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) {
+    GameState::MendStored(saves.Unclaimed(dropped), mended);
+    saves.Mend(dropped, mended);
 }
 
 }  // namespace septet

@@ -1,6 +1,7 @@
 // The 1010 game's stored state: the base record, then the figures on offer and their undo records.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/kit/undo_companion_list.h"
@@ -27,7 +28,7 @@ public:
     // Stored board values are colour index + 1, and colour indexes run from 0 to this − 1.
     static constexpr int kMaxColorIndex = 6;
 
-    UndoCompanionList<Save1010> saves{*this};
+    UndoCompanionList<Save1010> saves{*this, "saves"};
     std::vector<int> figures;            // shape index per slot, −1 for a used-up slot
     std::vector<float> figureRotations;  // degrees per slot
     std::vector<int> figureIndexes;      // colour index per slot, 0 for a used-up slot
@@ -46,6 +47,7 @@ public:
     void ClearSave() override;
     bool IsPossibleBoardValue(int value) const override { return value >= 0 && value <= kMaxColorIndex; }
     void Members(JsonMembers& m) override;
+    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override;
 };
 
 }  // namespace septet
