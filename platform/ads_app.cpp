@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/services.h"
@@ -98,6 +100,9 @@ bool AppServices::IsWebAddress(const std::string& url) {
     if (!scheme) return false;
     size_t hostStart = url.find("://") + 3;
     if (hostStart >= url.size()) return false;
+    // A host must follow: "http:///etc/passwd" names none, and openers read it as a local file.
+    unsigned char first = (unsigned char)url[hostStart];
+    if (!(std::isalnum(first) || first == '[')) return false;
     // No control characters or spaces: they have no place in an address and could confuse a launcher.
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
@@ -125,9 +130,13 @@ bool DesktopAppServices::LaunchBrowser(const std::string& url) {
         Log::Error("Could not start xdg-open to open " + url);
         return false;
     }
-    // Reap it without blocking the frame; xdg-open returns at once.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // xdg-open usually returns at once, but not always before this frame ends: a thread of its own
+    // waits for it, so no finished opener is left behind as a zombie until the program exits.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,5 +91,30 @@ bool EnsurePrivateFolder(const std::string& path, std::string& error) {
     }
     return true;
 }
+
+FolderLock::Result FolderLock::Acquire(const std::string& folder, std::unique_ptr<FolderLock>& lock, std::string& error) {
+    const std::string path = WithSlash(folder) + "septet.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot create '" + path + "': " + std::strerror(errno);
+        return Result::Unavailable;
+    }
+    // flock, not fcntl: its lock belongs to this open file, so it cannot be dropped by SQLite closing
+    // another descriptor of the same process, and a second opening in one process conflicts as well.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        if (e == EWOULDBLOCK) {
+            error = "another copy of the program is using the data folder '" + folder + "'";
+            return Result::HeldElsewhere;
+        }
+        error = "cannot lock '" + path + "': " + std::strerror(e);
+        return Result::Unavailable;
+    }
+    lock.reset(new FolderLock(fd));
+    return Result::Held;
+}
+
+FolderLock::~FolderLock() { ::close(fd_); }
 
 }  // namespace septet

@@ -1,6 +1,7 @@
 // Where the program finds its data (fonts and JSON assets) and keeps the player's settings.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,22 @@ std::string DefaultSettingsFolder();
 // Creates the folder and any missing parents with mode 0700; an existing folder is left as it is.
 // False with a message when it cannot be created or is not a folder.
 bool EnsurePrivateFolder(const std::string& path, std::string& error);
+
+// An exclusive lock on a data folder (the file "septet.lock" in it), held for the object's life, so that
+// one program at a time keeps its progress there.
+class FolderLock {
+public:
+    enum class Result { Held, HeldElsewhere, Unavailable };
+    // Held: `lock` holds the folder. HeldElsewhere: another program holds it. Unavailable: the lock file
+    // cannot be made (a read-only folder, where nothing can be written anyway); `error` says why.
+    static Result Acquire(const std::string& folder, std::unique_ptr<FolderLock>& lock, std::string& error);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 }  // namespace septet

@@ -23,6 +23,15 @@ ParseResult Error(const std::string& message) { return {ParseResult::Kind::Error
 
 }  // namespace
 
+std::string Quotable(const std::string& text) {
+    constexpr size_t kShown = 60;
+    if (text.size() <= kShown) return text;
+    size_t cut = kShown;
+    // Never inside a UTF-8 sequence.
+    while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
 ParseResult ParseOptions(const std::vector<std::string>& args, Options& options) {
     enum class Takes { Nothing, Value };
     struct OptionInfo {
@@ -37,19 +46,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--") {
-            if (i + 1 < args.size()) return Error("unexpected argument '" + args[i + 1] + "'");
+            if (i + 1 < args.size()) return Error("unexpected argument '" + Quotable(args[i + 1]) + "'");
             break;
         }
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            if (!arg.empty() && arg[0] == '-' && arg != "-") return Error("unrecognized option '" + arg + "'");
-            return Error("unexpected argument '" + arg + "'");
+            if (!arg.empty() && arg[0] == '-' && arg != "-") return Error("unrecognized option '" + Quotable(arg) + "'");
+            return Error("unexpected argument '" + Quotable(arg) + "'");
         }
         size_t eq = arg.find('=');
         std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
         const OptionInfo* info = nullptr;
         for (const OptionInfo& o : kOptions)
             if (name == o.name) info = &o;
-        if (!info) return Error("unrecognized option '--" + name + "'");
+        if (!info) return Error("unrecognized option '--" + Quotable(name) + "'");
         std::string option = "--" + name;
         std::string value;
         if (info->takes == Takes::Nothing) {
@@ -73,13 +82,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
         else if (name == "seed") {
             unsigned long long n;
             if (!ParseWhole(value, 0xFFFFFFFFull, n))
-                return Error("invalid value '" + value + "' for '--seed': expected a whole number from 0 to 4294967295");
+                return Error("invalid value '" + Quotable(value) + "' for '--seed': expected a whole number from 0 to 4294967295");
             options.hasSeed = true;
             options.seed = (uint32_t)n;
         } else if (name == "frames") {
             unsigned long long n;
             if (!ParseWhole(value, 1000000000ull, n) || n == 0)
-                return Error("invalid value '" + value + "' for '--frames': expected a whole number from 1 to 1000000000");
+                return Error("invalid value '" + Quotable(value) + "' for '--frames': expected a whole number from 1 to 1000000000");
             options.frames = (long long)n;
         }
     }

@@ -29,4 +29,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
 
 std::string UsageText(const std::string& program);
 
+// Text from the command line or a script as a message quotes it: cut to its first 60 characters (and
+// "...") when longer, so a huge bad argument does not flood the terminal.
+std::string Quotable(const std::string& text);
+
 }  // namespace septet

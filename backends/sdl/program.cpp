@@ -6,13 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -55,6 +60,63 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
         return false;
     }
     return true;
+}
+
+// ---- stopping on a signal ----
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) { stopSignal = signal; }
+
+// SIGTERM, SIGINT and SIGHUP end the frame loop, which then saves as a normal quit does. SDL is told to
+// leave these signals alone: its handlers only post a quit event, which a headless run never reads.
+void CatchStopSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+const char* StopSignalName(int signal) {
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+    }
+}
+
+// The PNG writer does not report a failed last flush (a full disk, /dev/full), so the image goes to a
+// private temporary file first and is copied to its place with every write checked.
+bool WritePngChecked(const std::string& file, const std::function<bool(const std::string&, std::string&)>& save,
+                     std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string temp = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/septet-screenshot-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write '" + file + "': no temporary file: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    std::string bytes;
+    bool saved = save(temp, error);
+    if (saved) {
+        std::ifstream in(temp, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        saved = !in.bad();
+    }
+    ::unlink(temp.c_str());
+    if (!saved) {
+        error = "cannot write '" + file + "'" + (error.empty() ? "" : ": " + error);
+        return false;
+    }
+    return WriteTextFile(file, bytes, error);
 }
 
 // SDL and its libraries for the length of the program.
@@ -130,6 +192,8 @@ private:
     int RunWindow();
     bool OpenWindow();
     std::unique_ptr<Audio> MakeAudio();
+    // False (after saying why) when another program holds the data folder.
+    bool LockDataFolder(const std::string& folder);
     void HandleEvent(const SDL_Event& e);
     void ShowCursorAt(int x, int y);
     CanvasMapping WindowMapping() const;
@@ -142,6 +206,8 @@ private:
     std::unique_ptr<ScriptPlayer> player_;
     std::unique_ptr<OffscreenCanvas> offscreen_;
     PauseControl pause_;
+    std::unique_ptr<FolderLock> folderLock_;
+    std::string storeNote_;  // why progress will not be kept, when it will not
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowCanvas> canvas_;
@@ -159,6 +225,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetMainReady();
+    CatchStopSignals();
     if (SDL_Init(options_.headless ? 0 : SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     session.sdl = true;
     if (TTF_Init() != 0) return Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
@@ -183,9 +250,11 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     std::string folderError;
     // A folder that cannot be made leaves the store to fail and fall back to memory with its own line.
     if (!EnsurePrivateFolder(settingsFolder, folderError)) std::cerr << content_.name << ": " << folderError << "\n";
+    if (!LockDataFolder(settingsFolder)) return 1;
 
     WorldServices services;
-    services.store = OpenSettingsStore(settingsFolder + "/settings.db");
+    services.store = OpenSettingsStore(settingsFolder + "/settings.db", &storeNote_);
+    if (!storeNote_.empty()) std::cerr << content_.name << ": " << storeNote_ << "\n";
     services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
     // No ad network exists in this build: the simulated service shows a labelled placeholder video.
     services.ads = std::make_unique<SimulatedAds>();
@@ -208,6 +277,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
         world_->LoadScreen(content_.mainScreen);
         status = options_.headless ? RunHeadless() : RunWindow();
         if (status == 0) pause_.onPause();
+        if (status == 0 && stopSignal) Log::Info(std::string("Stopped by ") + StopSignalName(stopSignal) + "; progress saved");
     } catch (const std::exception& e) {
         status = Fail(e.what());
     }
@@ -230,12 +300,30 @@ bool Program::Screenshot(const std::string& file, std::string& error) {
         if (!offscreen_) return false;
     }
     offscreen_->Draw(world_->BuildDrawList());
-    return offscreen_->SavePng(file, error);
+    return WritePngChecked(file, [this](const std::string& f, std::string& e) { return offscreen_->SavePng(f, e); }, error);
+}
+
+bool Program::LockDataFolder(const std::string& folder) {
+    std::string error;
+    switch (FolderLock::Acquire(folder, folderLock_, error)) {
+    case FolderLock::Result::Held:
+        return true;
+    case FolderLock::Result::Unavailable:
+        // Nothing can be written there either; the store says what that means for progress.
+        std::cerr << content_.name << ": " << error << "\n";
+        return true;
+    case FolderLock::Result::HeldElsewhere:
+        break;
+    }
+    const std::string message = error + "; close it first, since only one copy can keep the progress there";
+    Fail(message);
+    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Septet", message.c_str(), nullptr);
+    return false;
 }
 
 int Program::RunHeadless() {
     long long frames = 0;
-    while (true) {
+    while (!stopSignal) {
         // The script starts once the first frame has laid the screen out and started its boards.
         if (player_ && frames >= 1) {
             player_->BeforeFrame(*world_, kHeadlessStep);
@@ -377,6 +465,7 @@ bool Program::OpenWindow() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    if (!storeNote_.empty()) SDL_SetWindowTitle(window_, ("Septet (" + storeNote_ + ")").c_str());
     std::string error;
     canvas_ = WindowCanvas::Create(window_, fonts_, error);
     if (!canvas_) {
@@ -400,7 +489,7 @@ int Program::RunWindow() {
     Uint64 previous = SDL_GetPerformanceCounter();
     long long frames = 0;
     SDL_Event event;
-    while (running_) {
+    while (running_ && !stopSignal) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         bool hadInput = false;
         while (SDL_PollEvent(&event)) {
@@ -438,7 +527,7 @@ int Program::RunWindow() {
         double frameSeconds = FramePacer::FrameSecondsFor(*world_, hadInput || mouseDown_ || !fingers_.empty() ||
                                                                        (player_ && !player_->finished()));
         Uint64 deadline = frameStart + (Uint64)(frequency * frameSeconds);
-        while (running_) {
+        while (running_ && !stopSignal) {
             Uint64 now = SDL_GetPerformanceCounter();
             if (now >= deadline) break;
             int ms = (int)std::ceil((double)(deadline - now) * 1000.0 / (double)frequency);

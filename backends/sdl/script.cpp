@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "backends/sdl/options.h"
 #include "platform/canvas_mapping.h"
 
 namespace septet {
@@ -57,9 +60,9 @@ bool ParseScript(const std::string& text, const std::string& name, std::vector<S
         ScriptCommand c;
         c.line = lineNumber;
         auto numbers = [&](size_t count, float* values, const char* form) {
-            if (args.size() != count) return fail("'" + command + "' takes " + form);
+            if (args.size() != count) return fail("'" + Quotable(command) + "' takes " + form);
             for (size_t i = 0; i < count; ++i)
-                if (!ParseNumber(args[i], values[i])) return fail("'" + args[i] + "' is not a number");
+                if (!ParseNumber(args[i], values[i])) return fail("'" + Quotable(args[i]) + "' is not a number");
             return true;
         };
         if (command == "wait") {
@@ -88,7 +91,7 @@ bool ParseScript(const std::string& text, const std::string& name, std::vector<S
             else if (k == "up") c.key = Key::Up;
             else if (k == "down") c.key = Key::Down;
             else if (k == "escape") c.key = Key::Escape;
-            else return fail("unknown key '" + k + "' (left, right, up, down or escape)");
+            else return fail("unknown key '" + Quotable(k) + "' (left, right, up, down or escape)");
         } else if (command == "screenshot" || command == "dump") {
             c.kind = command == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
             // The file is the rest of the line, so names with spaces work.
@@ -98,7 +101,7 @@ bool ParseScript(const std::string& text, const std::string& name, std::vector<S
             c.kind = ScriptCommand::Kind::Quit;
             if (!args.empty()) return fail("'quit' takes nothing");
         } else {
-            return fail("unknown command '" + command + "'");
+            return fail("unknown command '" + Quotable(command) + "'");
         }
         out.push_back(std::move(c));
     }
@@ -106,18 +109,30 @@ bool ParseScript(const std::string& text, const std::string& name, std::vector<S
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error) {
+    // A folder opens as a stream that reads as empty, which would run as an empty script.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "cannot read script '" + path + "': it is a folder";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read script '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read one byte past the limit, so that an endless source (/dev/zero) stops there.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), (std::streamsize)text.size());
     if (in.bad()) {
         error = "cannot read script '" + path + "'";
         return false;
     }
-    return ParseScript(text.str(), path, out, error);
+    text.resize((size_t)in.gcount());
+    if (text.size() > kMaxScriptBytes) {
+        error = "script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    return ParseScript(text, path, out, error);
 }
 
 void ScriptPlayer::BeforeFrame(World& world, double frameSeconds) {

@@ -23,7 +23,10 @@ struct ScriptCommand {
 
 // False with "NAME:LINE: what is wrong" in error at the first malformed line.
 bool ParseScript(const std::string& text, const std::string& name, std::vector<ScriptCommand>& out, std::string& error);
-// Reads and parses a script file; false with a message naming the file (and the line).
+// The longest script read; a longer file (or an endless source) is refused.
+inline constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+// Reads and parses a script file; false with a message naming the file (and the line). A folder and a
+// file longer than kMaxScriptBytes are refused.
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string& error);
 
 // Plays the commands into a world. Call BeforeFrame once before each Step with the time that step will

@@ -25,6 +25,27 @@ expect(2 "^$" "invalid value '0' for '--frames'" --frames 0)
 expect(2 "^$" "option '--frames' requires an argument" --frames)
 expect(2 "^$" "option '--headless' doesn't allow an argument" --headless=yes)
 
+# A bad argument is quoted short, however long it is.
+string(REPEAT "x" 100000 long)
+execute_process(COMMAND "${PROGRAM}" "--${long}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+string(LENGTH "${err}" length)
+if(NOT rc EQUAL 2 OR length GREATER 300 OR NOT err MATCHES "unrecognized option '--x+\\.\\.\\.'")
+  message(FATAL_ERROR "a long bad option: status ${rc}, ${length} characters on stderr")
+endif()
+
+# A folder or an endless file as the script is refused before anything starts.
+expect(2 "^$" "cannot read script '${WORK}': it is a folder" --headless --data-dir "${WORK}/never" --script "${WORK}")
+if(EXISTS /dev/zero)
+  expect(2 "^$" "script '/dev/zero' is larger than" --headless --data-dir "${WORK}/never" --script /dev/zero)
+endif()
+if(EXISTS "${WORK}/never")
+  message(FATAL_ERROR "the program started with a script it could not read")
+endif()
+# A screenshot that cannot be written is a failure, also when only the last flush fails.
+if(EXISTS /dev/full)
+  expect(1 "" "cannot write '/dev/full'" --headless --data-dir "${WORK}/full" --screenshot /dev/full)
+endif()
+
 # With no --data-dir the store goes to $XDG_DATA_HOME/septet, made private.
 set(ENV{XDG_DATA_HOME} "${WORK}/xdg")
 execute_process(COMMAND "${PROGRAM}" --headless --frames 3 RESULT_VARIABLE rc ERROR_VARIABLE err)

@@ -30,7 +30,9 @@ function(septet_program_tests prefix program script)
   add_test(NAME ${prefix}.command_line
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
             -DWORK=${work}/command_line -P "${sdl_tests_dir}/run_command_line.cmake")
-  set_tests_properties(${prefix}.smoke ${prefix}.bad_script ${prefix}.command_line
+  add_test(NAME ${prefix}.stop_and_lock
+    COMMAND bash "${sdl_tests_dir}/run_stop_and_lock.sh" $<TARGET_FILE:${program}> ${work}/stop_and_lock)
+  set_tests_properties(${prefix}.smoke ${prefix}.bad_script ${prefix}.command_line ${prefix}.stop_and_lock
     PROPERTIES ENVIRONMENT "${sdl_test_env}")
 endfunction()
 
