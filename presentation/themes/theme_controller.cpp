@@ -4,6 +4,7 @@
 
 #include "framework/state/user_progress.h"
 #include "platform/data_files.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -60,9 +61,19 @@ void ThemeController::LoadThemeCollection() {
         return;
     }
     std::string relative = ThemesCollectionPath(gameId);
-    // The game id comes from the stored progress record and becomes part of the path.
-    if (!IsPlainName(gameId))
-        throw std::invalid_argument(relative + ": the game id \"" + gameId + "\" is not a plain name");
+    // The game id comes from the stored progress record and becomes part of the path. An id that names
+    // no game (a stored record, before the hub puts the first game in its place) gets the neutral look;
+    // the hub has checked every real game's collection at start-up.
+    std::string unknown;
+    if (!IsPlainName(gameId)) unknown = "is not a plain name";
+    else if (!DataFileExists(relative)) unknown = "names no theme collection";
+    if (!unknown.empty()) {
+        Log::Error("Themes: the game id \"" + gameId + "\" " + unknown + "; the neutral theme is shown");
+        currentGameId_ = gameId;
+        themes_.clear();
+        SetCurrentTheme(NeutralTheme());
+        return;
+    }
     // Read completely before anything changes, so a broken file leaves the previous look in force.
     ThemesCollection collection = LoadThemesCollectionFile(DataPath(relative));
     currentGameId_ = gameId;

@@ -181,10 +181,9 @@ TEST_F(ThemeControllerTest, BeforeAnyGameIsChosenANeutralThemeIsInForce) {
 TEST_F(ThemeControllerTest, UnreadableCollectionsStopWithTheFileAndTheFault) {
     struct Case {
         const char* what;
-        std::string text;  // empty: no file at all
+        std::string text;
         std::string fault;
     } cases[] = {
-        {"missing file", "", "cannot be opened"},
         {"not JSON", "{\"themes\": [", "not valid JSON"},
         {"not an object", "[1,2]", "not a JSON object"},
         {"no themes", "{\"themes\": []}", "holds no theme"},
@@ -216,8 +215,7 @@ TEST_F(ThemeControllerTest, UnreadableCollectionsStopWithTheFileAndTheFault) {
          "\"buttonColors\" is empty"},
     };
     for (const Case& c : cases) {
-        fs::remove(root / "Themes/ThemesCollectionBroken.json");
-        if (!c.text.empty()) WriteCollection("Broken", c.text);
+        WriteCollection("Broken", c.text);
         tw->Restart();
         UserProgress::Current().SetCurrentGameId("Broken");
         std::string message = ThrownBy([] { ThemeController::Instance(); });
@@ -237,14 +235,31 @@ TEST_F(ThemeControllerTest, ABrokenCollectionOfTheNextGameKeepsTheCurrentLook) {
     EXPECT_EQ(controller.GetThemes().size(), 2u);
 }
 
-TEST_F(ThemeControllerTest, AGameIdThatIsNotAPlainNameNeverReachesTheFileSystem) {
+TEST_F(ThemeControllerTest, AStoredGameIdThatNamesNoGameShowsTheNeutralThemeUntilTheHubPutsOneInItsPlace) {
     // A collection outside Themes/ that a crafted id would reach.
     std::ofstream(root / "ThemesCollectionEvil.json") << CollectionText({ThemeText("Evil", "#000000FF")});
-    for (const char* id : {"../ThemesCollectionEvil", "x/../../Evil", "Alpha.json\\..", "Al pha"}) {
+    struct Case {
+        const char* id;
+        const char* logged;
+    } cases[] = {
+        {"Gamma", "names no theme collection"},  // well formed, from another build or a damaged record
+        {"../ThemesCollectionEvil", "is not a plain name"},
+        {"x/../../Evil", "is not a plain name"},
+        {"Alpha.json", "is not a plain name"},
+        {"Al pha", "is not a plain name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
         tw->Restart();
-        UserProgress::Current().SetCurrentGameId(id);
-        std::string message = ThrownBy([] { ThemeController::Instance(); });
-        EXPECT_NE(message.find("is not a plain name"), std::string::npos) << id << ": " << message;
+        tw->store().SetString("UserProgress", std::string(R"({"currentGameId":")") + c.id + R"("})");
+        ThemeController* controller = nullptr;
+        EXPECT_EQ(ThrownBy([&] { controller = &ThemeController::Instance(); }), "");
+        ASSERT_NE(controller, nullptr);
+        EXPECT_TRUE(controller->GetThemes().empty());
+        EXPECT_EQ(controller->CurrentTheme().name, "Neutral");
+        EXPECT_EQ(tw->LogCount(c.logged, /*errorsOnly=*/true), 1);
+        UserProgress::Current().SetCurrentGameId("Alpha");
+        EXPECT_EQ(controller->CurrentTheme().name, "AlphaLight");
     }
 }
 
