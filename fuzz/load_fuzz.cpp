@@ -4,6 +4,7 @@
 // text without a complaint.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -66,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto again = Start(store);
         for (const auto& line : again->log().Lines()) {
             if (line.error && line.text.rfind("Stored record", 0) == 0) {
-                __builtin_printf("finding: the saved records do not load cleanly: %s\n", line.text.c_str());
+                std::fprintf(stderr, "finding: the saved records do not load cleanly: %s\n", line.text.c_str());
                 std::abort();
             }
         }
     } catch (const std::exception& e) {
-        __builtin_printf("finding: stored text made the start throw: %s\n", e.what());
+        std::fprintf(stderr, "finding: stored text made the start throw: %s\n", e.what());
         std::abort();
     }
     return 0;

@@ -3,6 +3,7 @@
 // nothing left to mend. The strict reader of authored data must agree wherever it accepts the text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ public:
 };
 
 [[noreturn]] void Finding(const char* what) {
-    __builtin_printf("finding: %s\n", what);
+    std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
 }
 

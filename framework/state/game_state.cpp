@@ -69,6 +69,9 @@ void GameState::MendStored(const std::vector<std::string>& dropped, std::vector<
         if (save.score < 0 || !possible(save.field) || !possible(save.nextBricks)) historyLost = true;
     if (boardLost) {
         mended.push_back("the board is set aside and the next start begins a fresh one");
+        // Emptied too, so that a record written before that start reads cleanly.
+        field.clear();
+        nextBricks.clear();
         isGameOver = true;
         ClearSave();
     } else if (historyLost) {

@@ -525,6 +525,10 @@ TEST(UserProgressBadData, StatesThatReadOnlyInPartKeepWhatAGameCanGoOnFrom) {
         const std::string side = SideKeyInLog(w);
         progress.SaveGameState("Classic");
         EXPECT_EQ(w.store().GetString(side, "(none)"), c.text);
+        // What was written reads cleanly: nothing is mended twice.
+        w.Restart();
+        ASSERT_NE(UserProgress::Current().GetGameState<GameStateSample>("Classic"), nullptr);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
     }
 }
 

@@ -1,4 +1,5 @@
 // A seeded bot plays long games on both boards and checks the board's bookkeeping after every move.
+#include <cstdlib>
 #include <set>
 
 #include "framework/board/wave_algorithm.h"
@@ -20,7 +21,9 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
     GameController* g = &Start();
     int lastScore = g->gameState->Score();
     int moves = 0, games = 1;
-    const int kMoves = 2500;
+    // tools/soak.sh raises the count through SEPTET_SOAK_MOVES for long runs under the sanitizers.
+    const char* soak = std::getenv("SEPTET_SOAK_MOVES");
+    const int kMoves = soak && std::atoi(soak) > 0 ? std::atoi(soak) : 2500;
     while (moves < kMoves) {
         if (g->gameState->IsGameOver()) {
             // Restart as the restart button does: reset, write, reload the screen.
