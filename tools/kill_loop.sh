@@ -42,7 +42,7 @@ best_of() { grep -o '"topScore":[0-9]*' <<<"$1" | head -1 | grep -o '[0-9]*$' ||
 
 broken=0 unreadable=0 lost=0 best=0 had_progress=0 had_state=0
 for ((i = 1; i <= kills; i++)); do
-  "$program" --headless --seed "$i" --data-dir "$data" --script "$work/play.script" >"$work/run.log" 2>&1 &
+  "$program" --headless --verbose --seed "$i" --data-dir "$data" --script "$work/play.script" >"$work/run.log" 2>&1 &
   pid=$!
   # Between 0.05 and 1.5 s: during start-up, loading, moves and saves alike.
   sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", 0.05 + (r % 1450) / 1000 }')"

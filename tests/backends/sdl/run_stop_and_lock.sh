@@ -17,7 +17,7 @@ fail() {
 
 # Starts a long headless run on a folder and waits until it has opened its store.
 start_long_run() {
-  "$program" --headless --frames 1000000000 --data-dir "$1" >"$2" 2>&1 &
+  "$program" --headless --verbose --frames 1000000000 --data-dir "$1" >"$2" 2>&1 &
   pid=$!
   for _ in $(seq 200); do
     [ -e "$1/settings.db" ] && return 0
