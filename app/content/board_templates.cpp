@@ -37,7 +37,7 @@ void SetCellShape(Image& image, bool round) {
 
 // A numbered brick: a tile with its number, a picture slot for themes that draw numbers, and the brick
 // clips. The game sizes and places it.
-View* BuildNumberedBrick(View& parent, bool round, float pictureInset) {
+View* BuildNumberedBrick(View& parent, bool round, float pictureInset, NumberedBrick* (*addBrick)(View& view)) {
     View* v = parent.AddChild("Brick");
     v->sizeDelta = {100, 100};
     View* tile = AddInset(*v, "Sprite", kCellGap / 2);
@@ -54,15 +54,13 @@ View* BuildNumberedBrick(View& parent, bool round, float pictureInset) {
 
     auto* animator = v->Add<Animator>();
     animator->clips = BrickClips();
-    auto* brick = v->Add<NumberedBrick>();
+    NumberedBrick* brick = addBrick ? addBrick(*v) : v->Add<NumberedBrick>();
     brick->sprite = image;
     brick->label = text;
     brick->labelImage = picture;
     brick->moveDuration = 0.05f;
     return v;
 }
-
-namespace {
 
 // An empty cell: a quiet tile that takes the tap.
 View* BuildEmptyCell(View& parent, bool round) {
@@ -76,6 +74,8 @@ View* BuildEmptyCell(View& parent, bool round) {
     brick->sprite = image;
     return v;
 }
+
+namespace {
 
 template <class Controller>
 View* BuildMergeBoard(View& parent, bool hexagonal) {

@@ -13,12 +13,17 @@ class View;
 class BaseGameController;
 class Animator;
 class SoundCollection;
+class NumberedBrick;
 
 namespace content {
 
 // A numbered brick (square, or round for the hexagonal board); the number picture of themes that draw
-// numbers as pictures takes the tile less `pictureInset` on each side.
-View* BuildNumberedBrick(View& parent, bool round, float pictureInset = 0.18f);
+// numbers as pictures takes the tile less `pictureInset` on each side. addBrick adds the brick component
+// (a NumberedBrick when absent).
+View* BuildNumberedBrick(View& parent, bool round, float pictureInset = 0.18f,
+                         NumberedBrick* (*addBrick)(View& view) = nullptr);
+// An empty cell: a quiet tile that takes the tap.
+View* BuildEmptyCell(View& parent, bool round);
 
 // The bricks, cells and effects the boards share.
 void RegisterBoardTemplates(World& world);

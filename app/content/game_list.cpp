@@ -3,9 +3,11 @@
 #include "app/content/block1010_board.h"
 #include "app/content/board_templates.h"
 #include "app/content/get11_board.h"
+#include "app/content/merged_board.h"
 #include "games/block1010/block1010_entry.h"
 #include "games/classic/classic_entry.h"
 #include "games/get11/get11_entry.h"
+#include "games/merged/merged_entry.h"
 
 namespace septet::content {
 
@@ -22,6 +24,7 @@ std::vector<GameEntry> GameList() {
         WithBoard(HexagonalGameEntry(), BuildHexagonalBoard),
         WithBoard(Get11GameEntry(), BuildGet11Board),
         WithBoard(Block1010GameEntry(), Build1010Board),
+        WithBoard(MergedGameEntry(), BuildMergedBoard),
     };
 }
 

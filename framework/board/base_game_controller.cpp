@@ -122,6 +122,11 @@ Coords BaseGameController::BrickPositionToCoords(Vec3 position, Vec2 pivot) cons
 Coords BaseGameController::GetCoords(const View& view) const { return BrickPositionToCoords(view.position(), view.pivot); }
 
 bool BaseGameController::TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords) const {
+    return TryGetCoords(bricks, coords, [this](Coords c) { return field.Contains(c) && field[c]; });
+}
+
+bool BaseGameController::TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords,
+                                      const std::function<bool(Coords)>& occupied) const {
     coords.assign(bricks.size(), Coords{});
     if (bricks.empty()) return false;
     for (Brick* b : bricks)
@@ -140,7 +145,7 @@ bool BaseGameController::TryGetCoords(const std::vector<Brick*>& bricks, std::ve
         const Coords c = Coords{RoundToEven(offset.x / w.x), RoundToEven(offset.y / w.y)} + origin;
         coords[i] = c;
         if (c.x < 0 || c.y < 0 || c.x >= bricksCount.x || c.y >= bricksCount.y) return false;
-        if (field.Contains(c) && field[c]) return false;
+        if (occupied(c)) return false;
     }
     return true;
 }

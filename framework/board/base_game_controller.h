@@ -171,6 +171,13 @@ public:
     template <class List>
     bool TryGetCoords(const List& bricks, std::vector<Coords>& coords) const;
     bool TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords) const;
+    // The same against another idea of which cells are taken (a board whose views still play a move
+    // already decided).
+    template <class List>
+    bool TryGetCoords(const List& bricks, std::vector<Coords>& coords,
+                      const std::function<bool(Coords)>& occupied) const;
+    bool TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords,
+                      const std::function<bool(Coords)>& occupied) const;
 
     // Raises a view into the highlight layer, or lets it down again.
     void SetSortingOrder(View* view, bool active);
@@ -209,6 +216,14 @@ bool BaseGameController::TryGetCoords(const List& bricks, std::vector<Coords>& c
     std::vector<Brick*> list;
     for (const auto& b : bricks) list.push_back(AsBrick(b));
     return TryGetCoords(list, coords);
+}
+
+template <class List>
+bool BaseGameController::TryGetCoords(const List& bricks, std::vector<Coords>& coords,
+                                      const std::function<bool(Coords)>& occupied) const {
+    std::vector<Brick*> list;
+    for (const auto& b : bricks) list.push_back(AsBrick(b));
+    return TryGetCoords(list, coords, occupied);
 }
 
 // The start protocol, run in the board's start step (once, before its first frame):

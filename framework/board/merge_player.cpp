@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "framework/board/base_game_controller.h"
+#include "framework/board/boosters_helper.h"
+#include "framework/bricks/move_helper.h"
 #include "framework/state/user_progress.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
@@ -90,7 +92,7 @@ void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t 
         survivor->DoMergingAnimation([this, playback, index, survivors, pending] {
             if (--*pending == 0) OnGrown(playback, index, survivors);
         });
-        if (state) state->SetScore(SaturatingAdd(state->Score(), number));
+        if (state && !scoreBooked) state->SetScore(SaturatingAdd(state->Score(), number));
     }
 }
 
@@ -100,6 +102,8 @@ void MergePlayer::OnGrown(const std::shared_ptr<Playback>& playback, size_t inde
     const MergeStep& step = playback->chain.steps[index];
     for (size_t i = 0; i < step.groups.size(); ++i)
         if (step.groups[i].coin && (*survivors)[i]) PayCoin(*(*survivors)[i]);
+    for (const MergeGroup& group : step.groups)
+        if (!group.destroyed.empty()) PlayDestroyed(playback, group);
 
     PlayFalls(step.falls, [this, playback, index] { PlayStep(playback, index + 1); });
 }
@@ -143,9 +147,26 @@ void MergePlayer::PlayFalls(const std::vector<GravityMove>& falls, std::function
     }
 }
 
+void MergePlayer::PlayDestroyed(const std::shared_ptr<Playback>& playback, const MergeGroup& group) {
+    BaseGameController& board = *board_;
+    // The bricks are taken now, so the delayed part takes exactly these, wherever a later move stands.
+    std::vector<std::pair<Coords, Ref<NumberedBrick>>> around;
+    for (Coords c : group.destroyed)
+        if (c != group.target && board.field.Contains(c)) around.push_back({c, board.field[c]});
+    if (std::find(group.destroyed.begin(), group.destroyed.end(), group.target) != group.destroyed.end())
+        BoostersHelper::DestroyBrick(board.field, group.target, nullptr);
+    board.SpawnDestroyAnimation(group.target);
+    if (around.empty()) return;
+    MoveHelper::DelayedCall(board, BaseGameController::kExplosionDelay, [this, playback, around] {
+        if (!Live(*playback)) return;
+        for (const auto& [cell, brick] : around)
+            if (brick && board_->field[cell] == brick) BoostersHelper::DestroyBrick(board_->field, cell, nullptr);
+    });
+}
+
 void MergePlayer::PayCoin(NumberedBrick& from) {
     UserProgress& progress = UserProgress::Current();
-    progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
+    if (!scoreBooked) progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
     World& world = board_->world();
     View* field = board_->fieldTransform;
     View* container = field && field->parent() ? field->parent() : &board_->view();

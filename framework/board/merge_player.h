@@ -41,6 +41,9 @@ public:
     // Bricks moved by settling land with their squash when they arrive, the first with the Landing sound.
     bool landFalls = false;
     bool fallSound = false;
+    // True for a board that adds a move's score and coins when it decides the move (so that they are
+    // saved with it at once): the playback then only shows them.
+    bool scoreBooked = false;
 
     // Plays the chain on the board's field of bricks, which must hold the board as it was before the
     // chain, and leaves it holding the chain's result. onComplete runs once at the end, at once for an
@@ -55,6 +58,8 @@ public:
     // with landFalls); onComplete when every brick has arrived, at once when nothing moves.
     void PlayFalls(const std::vector<GravityMove>& falls, std::function<void()> onComplete);
     // One coin for the player, and the coin effect from the brick towards the counter.
+    // One coin for the player (unless scoreBooked), and the coin effect from the brick towards the
+    // counter.
     void PayCoin(NumberedBrick& from);
 
 private:
@@ -65,6 +70,9 @@ private:
     void OnGrown(const std::shared_ptr<Playback>& playback, size_t index,
                  std::shared_ptr<std::vector<Ref<NumberedBrick>>> survivors);
     bool Live(const Playback& playback) const;
+    // A survivor that took bricks down with it: it goes at once with the destroy effect, the bricks
+    // around it after the explosion's delay.
+    void PlayDestroyed(const std::shared_ptr<Playback>& playback, const MergeGroup& group);
 
     BaseGameController* board_;
     int generation_ = 0;

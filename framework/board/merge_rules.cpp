@@ -43,6 +43,15 @@ MergeChain MergeRules::Merge(NumberField& field, std::vector<Coords> cells, bool
             group.coin = random.Range(0.0f, 1.0f) < coinProbability;
             chain.coins += group.coin ? 1 : 0;
         }
+        if (destroys) {
+            for (MergeGroup& group : step.groups) {
+                for (Coords d : destroys(group.target, group.newNumber)) {
+                    if (!field.Contains(d) || field[d] == 0) continue;
+                    field[d] = 0;
+                    group.destroyed.push_back(d);
+                }
+            }
+        }
         if (normalize) step.falls = normalize(field);
         for (const GravityMove& m : step.falls) covered.push_back(m.to);
         chain.steps.push_back(std::move(step));

@@ -27,6 +27,9 @@ struct MergeGroup {
     // the group, ending at the target.
     std::vector<std::vector<Coords>> paths;
     bool coin = false;  // the coin chance paid out
+    // The cells whose bricks the grown survivor took down with it, its own first; empty unless the
+    // rules' `destroys` hook named any.
+    std::vector<Coords> destroyed;
 };
 
 // One pass: the groups that met in it, then the settling moves that followed.
@@ -50,11 +53,16 @@ struct MergeRules {
     std::function<int(int number, int groupSize)> mergedNumber;
     // The settling step after each pass, reporting the bricks it moved. Default: nothing moves.
     std::function<std::vector<GravityMove>(NumberField& field)> normalize;
+    // The cells a survivor takes down with it once grown (its own among them), such as a number past
+    // the highest blowing up with its neighbourhood. Default: none. Only cells holding a brick are
+    // emptied and reported.
+    std::function<std::vector<Coords>(Coords target, int newNumber)> destroys;
 
     // The groups at the cells, in order: an empty cell or a group smaller than bricksToMerge is skipped,
     // and a cell emptied by an earlier group of the same pass is empty. Each group's bricks travel to its
     // cell along paths inside the group (computed while the group still stands). After the pass each
-    // group's coin chance is drawn, in group order, one uniform float in [0, 1] each; then the board
+    // group's coin chance is drawn, in group order, one uniform float in [0, 1] each, and each group's
+    // `destroys` cells are emptied; then the board
     // settles, and when `continuous` the next pass starts from every cell the groups covered and every
     // cell a settling move reached. Numbers are multiplied with saturation, so a stored board no rule
     // could make never overflows.

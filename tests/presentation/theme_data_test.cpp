@@ -33,6 +33,12 @@ constexpr double kMinPairDelta = 10;
 // 2 up to 2^18: more than a long classic game reaches.
 constexpr size_t kMinBrickColours = 17;
 
+// Games whose numbers stop early need fewer: the merged game's run from 1 to 7.
+size_t MinBrickColours(const fs::path& file) {
+    if (file.filename() == "ThemesCollectionMerged.json") return 7;
+    return kMinBrickColours;
+}
+
 struct Lab {
     double l, a, b;
     double Chroma() const { return std::hypot(a, b); }
@@ -78,7 +84,7 @@ TEST(ThemeData, EveryGameWithThemesHasAFileAndEveryFileReads) {
         names.push_back(file.filename().string());
         EXPECT_NO_THROW(LoadThemesCollectionFile(file.string())) << file;
     }
-    for (const char* game : {"Classic", "Hexagonal", "Get11"})
+    for (const char* game : {"Classic", "Hexagonal", "Get11", "Merged"})
         EXPECT_NE(std::find(names.begin(), names.end(), "ThemesCollection" + std::string(game) + ".json"), names.end())
             << game;
 }
@@ -135,7 +141,7 @@ TEST(ThemeData, NumbersAreReadableOnEveryBrickAndTextOnTheBackground) {
     for (const fs::path& file : ThemeFiles()) {
         for (const ThemePreset& theme : LoadThemesCollectionFile(file.string()).themes) {
             SCOPED_TRACE(file.filename().string() + " " + theme.name);
-            EXPECT_GE(theme.spriteColors.size(), kMinBrickColours);
+            EXPECT_GE(theme.spriteColors.size(), MinBrickColours(file));
             size_t count = std::max(theme.spriteColors.size(), theme.labelColors.size());
             for (int i = 0; i < (int)count; ++i)
                 EXPECT_GE(Color::ContrastRatio(theme.LabelColor(i), theme.SpriteColor(i)), kMinContrast)
@@ -173,7 +179,7 @@ TEST(ThemeData, PictureNumbersAreDrawableAndDistinct) {
             if (theme.label.labelType != LabelType::Sprite) continue;
             SCOPED_TRACE(file.filename().string() + " " + theme.name);
             const auto& sprites = theme.label.collection.sprites;
-            EXPECT_GE(sprites.size(), kMinBrickColours);
+            EXPECT_GE(sprites.size(), MinBrickColours(file));
             for (const std::string& s : sprites) EXPECT_TRUE(IsDrawableSprite(s)) << s;
             EXPECT_EQ(std::set<std::string>(sprites.begin(), sprites.end()).size(), sprites.size());
         }
