@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include "backends/sdl/png_writer.h"
 #include "platform/draw_damage.h"
 #include "platform/sprites.h"
 
@@ -811,17 +812,38 @@ OffscreenCanvas::~OffscreenCanvas() {
 }
 
 void OffscreenCanvas::Draw(const DrawList& list) {
-    renderer_->Draw(list);
+    std::vector<SDL_Rect> changed = renderer_->DrawChanges(list, last_.get());
     SDL_RenderFlush(sdlRenderer_);
+    last_ = std::make_unique<DrawList>(list);
     if (!large_) return;
-    // A box filter: every output pixel is the mean of its block of drawn pixels.
+    for (const SDL_Rect& r : changed) Downsample(r);
+}
+
+void OffscreenCanvas::Downsample(const SDL_Rect& drawn) {
+    // A box filter: every output pixel is the mean of its block of drawn pixels, rounded to nearest.
     const int n = supersample_;
     const unsigned count = (unsigned)(n * n);
+    int x0 = std::max(0, drawn.x / n), y0 = std::max(0, drawn.y / n);
+    int x1 = std::min(surface_->w, (drawn.x + drawn.w + n - 1) / n);
+    int y1 = std::min(surface_->h, (drawn.y + drawn.h + n - 1) / n);
     SDL_LockSurface(large_);
     SDL_LockSurface(surface_);
-    for (int y = 0; y < surface_->h; ++y) {
+    for (int y = y0; y < y1; ++y) {
         Uint32* out = (Uint32*)((Uint8*)surface_->pixels + y * surface_->pitch);
-        for (int x = 0; x < surface_->w; ++x) {
+        if (n == 2) {
+            // Two channels at a time in 16-bit lanes: four samples and the rounding fit in each.
+            const Uint32* a = (const Uint32*)((const Uint8*)large_->pixels + (y * 2) * large_->pitch);
+            const Uint32* b = (const Uint32*)((const Uint8*)large_->pixels + (y * 2 + 1) * large_->pitch);
+            for (int x = x0; x < x1; ++x) {
+                Uint32 p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
+                Uint32 even = (p0 & 0x00FF00FF) + (p1 & 0x00FF00FF) + (p2 & 0x00FF00FF) + (p3 & 0x00FF00FF) + 0x00020002;
+                Uint32 odd = ((p0 >> 8) & 0x00FF00FF) + ((p1 >> 8) & 0x00FF00FF) + ((p2 >> 8) & 0x00FF00FF) +
+                             ((p3 >> 8) & 0x00FF00FF) + 0x00020002;
+                out[x] = ((even >> 2) & 0x00FF00FF) | (((odd >> 2) & 0x00FF00FF) << 8);
+            }
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
             unsigned sum[4] = {0, 0, 0, 0};
             for (int dy = 0; dy < n; ++dy) {
                 const Uint32* in = (const Uint32*)((const Uint8*)large_->pixels + (y * n + dy) * large_->pitch) + x * n;
@@ -837,13 +859,7 @@ void OffscreenCanvas::Draw(const DrawList& list) {
     SDL_UnlockSurface(large_);
 }
 
-bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) {
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + IMG_GetError();
-        return false;
-    }
-    return true;
-}
+bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) { return WritePng(surface_, path, error); }
 
 uint32_t OffscreenCanvas::PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;

@@ -128,6 +128,7 @@ public:
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
 
+    // Draws the list; after the first, only what changed since the list drawn before.
     void Draw(const DrawList& list);
     // False with a message when the file cannot be written.
     bool SavePng(const std::string& path, std::string& error);
@@ -137,7 +138,10 @@ public:
 
 private:
     OffscreenCanvas() = default;
+    // Averages the drawn pixels into the output over a rectangle of the drawn surface.
+    void Downsample(const SDL_Rect& drawn);
     int supersample_ = 1;
+    std::unique_ptr<DrawList> last_;
     SDL_Surface* large_ = nullptr;  // drawn into when supersampling
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -1,8 +1,8 @@
 // What one frame costs the desktop program while a selected brick blinks on the classic board, split
 // into its parts: stepping the world, flattening the view tree into a draw list, comparing it with
 // the list on screen, and redrawing what changed with the software renderer into a 540 x 960 surface
-// (the window's size on a 1080-pixel-high display). Also the cost of a screenshot, cold (the first
-// of a run) and warm.
+// (the window's size on a 1080-pixel-high display). Also a whole frame drawn at that size (a window's
+// first), and the cost of a screenshot, cold (the first of a run) and warm.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -93,6 +93,25 @@ void BM_BlinkingBrickFrame(benchmark::State& bench) {
     TTF_Quit();
 }
 
+// The whole hub drawn at once, as for the first frame of a window.
+void BM_FullFrame(benchmark::State& bench) {
+    TTF_Init();
+    BlinkingHub hub;
+    DrawList list = hub.t.world().BuildDrawList();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::string error;
+    auto renderer = Renderer::Create(sdl, Fonts(), error);
+    for (auto _ : bench) {
+        renderer->Draw(list);
+        SDL_RenderFlush(sdl);
+    }
+    renderer.reset();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
+}
+
 void Screenshot(benchmark::State& bench, bool warm) {
     TTF_Init();
     BlinkingHub hub;
@@ -115,6 +134,7 @@ void BM_ScreenshotCold(benchmark::State& bench) { Screenshot(bench, false); }
 void BM_ScreenshotWarm(benchmark::State& bench) { Screenshot(bench, true); }
 
 BENCHMARK(BM_BlinkingBrickFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenshotCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenshotWarm)->Unit(benchmark::kMillisecond);
 
