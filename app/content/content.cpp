@@ -5,6 +5,7 @@
 #include "app/content/board_templates.h"
 #include "app/content/booster_templates.h"
 #include "app/content/figure_board.h"
+#include "app/content/make10_board.h"
 #include "app/content/game_list.h"
 #include "app/content/hub_screen.h"
 #include "app/content/layout.h"
@@ -46,11 +47,13 @@ void RegisterBoardScreen(World& world, const std::string& screen, const std::str
 void RegisterContent(World& world) {
     content::RegisterBoardTemplates(world);
     content::RegisterFigureTemplates(world);
+    content::RegisterMake10Templates(world);
     for (GameEntry& entry : content::GameList()) GameRegistry::Current().Add(world, std::move(entry));
     RegisterBoosterTemplates(world);
     RegisterBoardScreen(world, "BoardTest", "Classic");
     RegisterBoardScreen(world, "BoardTestHexagonal", "Hexagonal");
     RegisterBoardScreen(world, "BoardTest1010", "1010");
+    RegisterBoardScreen(world, "BoardTestMake10", "Make10");
     content::RegisterHubScreen(world);
 }
 

@@ -3,10 +3,12 @@
 #include "app/content/block1010_board.h"
 #include "app/content/board_templates.h"
 #include "app/content/get11_board.h"
+#include "app/content/make10_board.h"
 #include "app/content/merged_board.h"
 #include "games/block1010/block1010_entry.h"
 #include "games/classic/classic_entry.h"
 #include "games/get11/get11_entry.h"
+#include "games/make10/make10_entry.h"
 #include "games/merged/merged_entry.h"
 
 namespace septet::content {
@@ -25,6 +27,7 @@ std::vector<GameEntry> GameList() {
         WithBoard(Get11GameEntry(), BuildGet11Board),
         WithBoard(Block1010GameEntry(), Build1010Board),
         WithBoard(MergedGameEntry(), BuildMergedBoard),
+        WithBoard(Make10GameEntry(), BuildMake10Board),
     };
 }
 

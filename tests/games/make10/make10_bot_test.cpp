@@ -1,0 +1,96 @@
+// A seeded bot drags numbered figures for thousands of drops and checks the board's bookkeeping after
+// each: some drops land while the merges of the last one still play.
+#include <set>
+
+#include "tests/games/make10/make10_test_support.h"
+
+namespace septet {
+namespace {
+
+using testing::BoardMake10Test;
+
+TEST_F(BoardMake10Test, ThousandsOfDropsKeepBoardTrayCountersStoreAndScoreInStep) {
+    SeededRandom bot(20261223);
+    GameController_Make10* g = &Start();
+    int lastScore = g->gameState->Score();
+    int drops = 0, games = 1, merges = 0;
+    const int kDrops = 2000;
+    while (drops < kDrops) {
+        if (g->gameState->IsGameOver()) {
+            ASSERT_FALSE(AnyFigureFits(g->BoardValues(), g->TrayValues(), RulesMake10::Shapes()));
+            g->gameState->Reset();
+            UserProgress::Current().SaveGameState(gameId);
+            t.world().ReloadScreen(screen);
+            t.RunFrames(2);
+            g = &Board();
+            ASSERT_FALSE(g->gameState->IsGameOver());
+            lastScore = g->gameState->Score();
+            ++games;
+            continue;
+        }
+        const FigureTrayValues tray = g->TrayValues();
+        const NumberField board = g->BoardValues();
+        std::vector<int> fitting;
+        for (size_t i = 0; i < tray.size(); ++i)
+            if (!tray[i].Empty() && FitsAnywhere(board, RulesMake10::Shapes()[(size_t)tray[i].shape], tray[i].rotation))
+                fitting.push_back((int)i);
+        if (fitting.empty()) {
+            // Only while merges play can a tray fit nowhere without the game being over yet.
+            ASSERT_TRUE(g->IsMerging()) << "drop " << drops;
+            ASSERT_TRUE(t.RunUntilIdle(10));
+            continue;
+        }
+        const int slot = fitting[(size_t)bot.Range(0, (int)fitting.size())];
+        Coords origin;
+        ASSERT_TRUE(FindPlace(board, RulesMake10::Shapes()[(size_t)tray[(size_t)slot].shape],
+                              tray[(size_t)slot].rotation, bot.Range(0, size.x * size.y), origin));
+        const int before = g->gameState->Score();
+        DragFigure(slot, origin);
+        ++drops;
+        ASSERT_GT(g->gameState->Score(), before) << "the drop at drop " << drops << " was not taken";
+        merges += g->gameState->Score() - before - (int)tray[(size_t)slot].values.size();
+        // Half the time the next drop comes while the merges still play.
+        if (bot.Range(0, 2) == 0) {
+            ASSERT_TRUE(t.RunUntilIdle(10));
+        }
+
+        auto stored = StoredState();
+        ASSERT_NE(stored, nullptr);
+        ASSERT_EQ(stored->field, Live()) << "drop " << drops;
+        ASSERT_EQ(stored->figures, g->figures);
+        for (size_t i = 0; i < g->tray.Size(); ++i) {
+            ASSERT_EQ(Figure((int)i).IsEmpty(), g->figures[i] < 0);
+            ASSERT_EQ(stored->figureStates[i].State, FigureNumbers((int)i));
+        }
+        std::set<NumberedBrick*> seen;
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y) {
+                NumberedBrick* b = g->field.At(x, y).get();
+                if (!b) continue;
+                ASSERT_TRUE(seen.insert(b).second);
+                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
+                ASSERT_GE(b->Number(), 1);
+                ASSERT_LE(b->Number(), 6);
+                ASSERT_EQ(b->ColorIndex(), b->Number() - 1);
+            }
+        // No complete line is left on the board the rules see.
+        NumberField after = g->BoardValues();
+        ASSERT_TRUE(g->Rules().ResolveLines(after, nullptr).empty());
+        if (!g->IsMerging()) {
+            std::vector<NumberedBrick*> views;
+            g->fieldTransform->GetInChildren(views);
+            ASSERT_EQ(views.size(), seen.size()) << "stray brick views at drop " << drops;
+            const std::vector<int> rows = RulesMake10::RowSums(g->BoardValues());
+            for (int y = 0; y < size.y; ++y) ASSERT_EQ(Row(y).Value(), rows[(size_t)y]);
+        }
+        ASSERT_GE(g->gameState->Score(), lastScore);
+        lastScore = g->gameState->Score();
+    }
+    EXPECT_GE(games, 2);
+    EXPECT_GT(merges, 50);
+    RecordProperty("games", games);
+    RecordProperty("merges", merges);
+}
+
+}  // namespace
+}  // namespace septet
