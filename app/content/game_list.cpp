@@ -5,11 +5,13 @@
 #include "app/content/get11_board.h"
 #include "app/content/make10_board.h"
 #include "app/content/merged_board.h"
+#include "app/content/rings_board.h"
 #include "games/block1010/block1010_entry.h"
 #include "games/classic/classic_entry.h"
 #include "games/get11/get11_entry.h"
 #include "games/make10/make10_entry.h"
 #include "games/merged/merged_entry.h"
+#include "games/rings/rings_entry.h"
 
 namespace septet::content {
 
@@ -28,6 +30,7 @@ std::vector<GameEntry> GameList() {
         WithBoard(Block1010GameEntry(), Build1010Board),
         WithBoard(MergedGameEntry(), BuildMergedBoard),
         WithBoard(Make10GameEntry(), BuildMake10Board),
+        WithBoard(RingsGameEntry(), BuildRingsBoard),
     };
 }
 

@@ -36,8 +36,11 @@ constexpr size_t kMinBrickColours = 17;
 // Games whose numbers stop early need fewer: the merged game's run from 1 to 7.
 size_t MinBrickColours(const fs::path& file) {
     if (file.filename() == "ThemesCollectionMerged.json") return 7;
+    if (file.filename() == "ThemesCollectionRings.json") return 8;
     return kMinBrickColours;
 }
+// The rings game shows no numbers: eight ring colours, each with its mark, and no number pictures.
+bool ShowsNoNumbers(const fs::path& file) { return file.filename() == "ThemesCollectionRings.json"; }
 
 struct Lab {
     double l, a, b;
@@ -84,7 +87,7 @@ TEST(ThemeData, EveryGameWithThemesHasAFileAndEveryFileReads) {
         names.push_back(file.filename().string());
         EXPECT_NO_THROW(LoadThemesCollectionFile(file.string())) << file;
     }
-    for (const char* game : {"Classic", "Hexagonal", "Get11", "Merged"})
+    for (const char* game : {"Classic", "Hexagonal", "Get11", "Merged", "Rings"})
         EXPECT_NE(std::find(names.begin(), names.end(), "ThemesCollection" + std::string(game) + ".json"), names.end())
             << game;
 }
@@ -108,7 +111,9 @@ TEST(ThemeData, CollectionsOfferFreeAndPricedThemes) {
         EXPECT_GE(freeThemes, 2);
         EXPECT_GE(coinThemes, 1);
         EXPECT_GE(videoThemes, 1);
-        EXPECT_GE(pictureThemes, 1);
+        if (!ShowsNoNumbers(file)) {
+            EXPECT_GE(pictureThemes, 1);
+        }
         // The first theme is light, the second dark: their backgrounds tell.
         EXPECT_GT(collection.themes[0].backgroundColor.RelativeLuminance(), 0.7f);
         EXPECT_LT(collection.themes[1].backgroundColor.RelativeLuminance(), 0.05f);
