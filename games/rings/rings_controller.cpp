@@ -136,6 +136,10 @@ void NextRingController::Init(const std::string& cellTemplate) {
     v->anchorMin = v->anchorMax = {0.5f, 0.5f};
     v->anchoredPosition = {0, 0};
     v->sizeDelta = view().sizeDelta;
+    // The control takes the pointer, not the cell inside it.
+    std::vector<Graphic*> graphics;
+    v->GetInChildren(graphics);
+    for (Graphic* g : graphics) g->raycastTarget = false;
     bricks = {Ref<Brick>(ringsController)};
 }
 
