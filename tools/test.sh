@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds Septet and runs every test. SEPTET_SANITIZE=1 uses the AddressSanitizer/UBSan debug build.
+# Builds Septet and runs every test. SEPTET_SANITIZE=1 uses the AddressSanitizer/UBSan debug build;
+# SEPTET_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs="${SEPTET_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 if [ "${SEPTET_SANITIZE:-0}" = "1" ]; then

@@ -77,9 +77,12 @@ var SeptetBridge = (function () {
     var timer = setTimeout(markFontsReady, FONT_TIMEOUT_MS);
     Promise.all(loads).then(function (loaded) {
       clearTimeout(timer);
-      // A face that did not arrive would draw the icons as empty boxes: the player is told instead.
+      // A face that did not arrive would draw the icons as empty boxes: the player is told instead,
+      // with the game stopped before its first frame, or in one line when it is already playing on
+      // the fallback faces.
       if (loaded.indexOf(false) >= 0) {
-        page('fail', 'A font of the game could not be downloaded.', 'Check the connection and try again.');
+        if (bridge.fontsReady) page('notice', 'A font of the game did not arrive: some symbols may show as boxes.');
+        else page('fail', 'A font of the game could not be downloaded.', 'Check the connection and try again.');
         return;
       }
       markFontsReady();
