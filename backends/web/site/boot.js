@@ -7,8 +7,9 @@
 
   // The build replaces this with the site's file names, each mapped to its name with a digest.
   var FILES = /*@SEPTET_FILES@*/{};
-  // After this long without a first frame the player is offered a Retry, the loading going on.
-  var SLOW_START_MS = 20000;
+  // After this long without a first frame the player is offered a Retry, the loading going on. (Tests
+  // set septetSlowStartMs before the page loads, to see it sooner.)
+  var SLOW_START_MS = typeof window.septetSlowStartMs === 'number' ? window.septetSlowStartMs : 20000;
 
   var root = document.documentElement;
   var failed = false;

@@ -452,6 +452,28 @@ describe('when the game cannot run', () => {
     }
   });
 
+  test('a start that takes long offers Retry, and the screen goes once the game is drawn', async () => {
+    const { context, page } = await openPage(isolated, () => { window.septetSlowStartMs = 500; });
+    try {
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      await context.route(/\/septet\.[0-9a-f]{16}\.wasm$/, async (route) => {
+        await held;
+        await route.continue();
+      });
+      await page.goto(server.url);
+      const screen = await fatalScreen(page);
+      assert.equal(screen.title, 'The game is taking long to load.');
+      assert.ok(screen.retry);
+      release();
+      await waitIdle(page);
+      assert.equal(await page.isVisible('#septet-fatal'), false);
+      assert.equal((await state(page)).failed, false);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a browser without what the game needs is told what is missing', async () => {
     const { context, page } = await openPage(isolated, () => {
       const validate = WebAssembly.validate;
