@@ -6,6 +6,7 @@
 #include "app/content/booster_templates.h"
 #include "app/content/figure_board.h"
 #include "app/content/make10_board.h"
+#include "app/content/falling_board.h"
 #include "app/content/game_list.h"
 #include "app/content/hub_screen.h"
 #include "app/content/layout.h"
@@ -48,6 +49,7 @@ void RegisterContent(World& world) {
     content::RegisterBoardTemplates(world);
     content::RegisterFigureTemplates(world);
     content::RegisterMake10Templates(world);
+    content::RegisterFallingTemplates(world);
     for (GameEntry& entry : content::GameList()) GameRegistry::Current().Add(world, std::move(entry));
     RegisterBoosterTemplates(world);
     RegisterBoardScreen(world, "BoardTest", "Classic");

@@ -2,12 +2,14 @@
 
 #include "app/content/block1010_board.h"
 #include "app/content/board_templates.h"
+#include "app/content/falling_board.h"
 #include "app/content/get11_board.h"
 #include "app/content/make10_board.h"
 #include "app/content/merged_board.h"
 #include "app/content/rings_board.h"
 #include "games/block1010/block1010_entry.h"
 #include "games/classic/classic_entry.h"
+#include "games/falling/falling_entry.h"
 #include "games/get11/get11_entry.h"
 #include "games/make10/make10_entry.h"
 #include "games/merged/merged_entry.h"
@@ -31,6 +33,7 @@ std::vector<GameEntry> GameList() {
         WithBoard(MergedGameEntry(), BuildMergedBoard),
         WithBoard(Make10GameEntry(), BuildMake10Board),
         WithBoard(RingsGameEntry(), BuildRingsBoard),
+        WithBoard(FallingGameEntry(), BuildFallingBoard),
     };
 }
 

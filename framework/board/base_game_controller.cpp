@@ -1,6 +1,7 @@
 #include "framework/board/base_game_controller.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "framework/board/boosters_helper.h"
@@ -81,6 +82,19 @@ void BaseGameController::OnFigureRemoved(FigureController*) {}
 void BaseGameController::OnClearGame() {}
 
 // ---- other operations ----
+
+NumberedBrick* BaseGameController::InstantiateBrick(Coords coords, int number, int colorIndex) {
+    View* v = world().Instantiate(brickTemplate, fieldTransform);
+    auto* brick = v->Get<NumberedBrick>();
+    if (!brick) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no NumberedBrick");
+    brick->SetNumber(number);
+    brick->SetColorIndex(colorIndex);
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = GetBrickSize();
+    v->anchoredPosition = GetBrickPosition(Vec2(coords));
+    v->name = "Brick";
+    return brick;
+}
 
 void BaseGameController::OnGameOver() { GameOver.Raise(); }
 

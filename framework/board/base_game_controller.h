@@ -195,6 +195,11 @@ public:
     void SpawnDestroyAnimation(Coords coords, std::function<void()> onComplete = nullptr);
 
 protected:
+    // A numbered brick of brickTemplate on the board rectangle, anchored at its lower-left corner, one
+    // cell in size, standing at the cell and showing the number in the colours of the index. Not stored
+    // in field; the game subscribes its click.
+    NumberedBrick* InstantiateBrick(Coords coords, int number, int colorIndex);
+
     // The pivot of the brick template's rectangle, read once from a built copy; the centre when the
     // board names no known template.
     Vec2 BrickTemplatePivot();

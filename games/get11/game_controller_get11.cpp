@@ -65,15 +65,7 @@ bool GameController_Get11::LoadGame() {
 }
 
 NumberedBrick* GameController_Get11::SpawnBrick(Coords coords, int number) {
-    View* v = world().Instantiate(brickTemplate, fieldTransform);
-    auto* brick = v->Get<NumberedBrick>();
-    if (!brick) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no NumberedBrick");
-    brick->SetNumber(number);
-    brick->SetColorIndex(GetColorIndex(number));
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    v->name = "Brick";
+    NumberedBrick* brick = InstantiateBrick(coords, number, GetColorIndex(number));
     field[coords] = brick;
     brick->PointerClick.Subscribe([this](Brick* b) { OnClick(b); });
     return brick;

@@ -183,4 +183,20 @@ protected:
     std::unique_ptr<HubDriver> hub;
 };
 
+// Any game's board fixture with a booster bar, started as the hub starts it.
+template <class Fixture>
+class BoosterBarFixture : public Fixture {
+protected:
+    auto& StartWithBar(const std::vector<BoosterConfig>& configs, bool canBuy = true, LastChance rule = {}) {
+        this->t.world().LoadScreen(this->screen);
+        this->Board().coinProbability = this->coinProbability;
+        hub = std::make_unique<HubDriver>(this->t, configs, canBuy, rule);
+        hub->Attach(this->Board());
+        this->t.RunFrames(1);
+        return this->Board();
+    }
+
+    std::unique_ptr<HubDriver> hub;
+};
+
 }  // namespace septet::testing

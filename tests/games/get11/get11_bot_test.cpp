@@ -21,11 +21,7 @@ TEST_F(Get11BotTest, ThousandsOfTapsKeepBoardStoreAndScoreInStep) {
     const int kTaps = 3000;
     for (int tap = 0; tap < kTaps; ++tap) {
         if (g->gameState->IsGameOver()) {
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
-            g = &Board();
+            g = &RestartGame();
             ASSERT_FALSE(g->gameState->IsGameOver());
             lastScore = g->gameState->Score();
             largest = 0;

@@ -200,21 +200,12 @@ TEST(Get11Rules, RefillNumbersFollowTheLargestNumberOnTheBoard) {
     }
 }
 
-class Get11BoostersTest : public Get11BoardTest {
+class Get11BoostersTest : public testing::BoosterBarFixture<Get11BoardTest> {
 protected:
-    GameController_Get11& StartWithBar(const std::vector<BoosterConfig>& configs, LastChance rule = {}) {
-        t.world().LoadScreen(screen);
-        Board().coinProbability = coinProbability;
-        hub = std::make_unique<testing::HubDriver>(t, configs, true, rule);
-        hub->Attach(Board());
-        t.RunFrames(1);
-        return Board();
-    }
     void Use(const std::string& preset, int x, int y) {
         ASSERT_TRUE(t.Click(hub->ButtonOf(preset).view()));
         ASSERT_TRUE(t.Click(Board().field.At(x, y)->view()));
     }
-    std::unique_ptr<testing::HubDriver> hub;
 };
 
 TEST_F(Get11BoostersTest, UndoTakesBackATapAndASecondUndoFindsNothing) {

@@ -1,5 +1,4 @@
-// A Get 11 board on a test screen of its own, started as the hub starts it, with helpers to lay out a
-// stored board and read the board back.
+// A Get 11 board on its test screen, with helpers to lay out a stored board and tap bricks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,24 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/content/content.h"
-#include "framework/state/user_progress.h"
 #include "games/get11/game_controller_get11.h"
-#include "platform/json_record.h"
-#include "tests/support/harness.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet::testing {
 
-class Get11BoardTest : public ::testing::Test {
+class Get11BoardTest : public BoardFixture<GameController_Get11, GameState> {
 protected:
-    TestWorld t{[](World& w) {
-        RegisterContent(w);
-        RegisterBoardScreen(w, "Get11Test", "Get11");
-    }};
-    const std::string gameId = "Get11";
-    const std::string screen = "Get11Test";
-    const Coords size{5, 5};
-    float coinProbability = 0;
+    Get11BoardTest() : BoardFixture("Get11", "Get11Test", {5, 5}) {}
 
     // Rows from the top, as they look on screen: rows[0] is row 4.
     static std::vector<int> FromRows(const std::vector<std::vector<int>>& rows) {
@@ -42,37 +31,12 @@ protected:
         t.store().SetString(gameId, ToJson(state));
     }
 
-    GameController_Get11& Start() {
-        t.world().LoadScreen(screen);
-        Board().coinProbability = coinProbability;
-        t.RunFrames(1);
-        return Board();
-    }
-
-    GameController_Get11& Board() {
-        View* v = t.Find(gameId);
-        if (!v || !v->Get<GameController_Get11>()) throw std::runtime_error("no board " + gameId);
-        return *v->Get<GameController_Get11>();
-    }
-
-    int NumberAt(int x, int y) {
-        NumberedBrick* b = Board().field.At(x, y).get();
-        return b ? b->Number() : 0;
-    }
+    GameController_Get11& Start() { return StartBoard(); }
 
     void Tap(int x, int y) {
         NumberedBrick* b = Board().field.At(x, y).get();
         ASSERT_NE(b, nullptr) << "no brick at " << x << "," << y;
         t.Click(b->view());
-    }
-
-    std::unique_ptr<GameState> StoredState() { return ParseJson<GameState>(t.store().GetString(gameId)); }
-
-    std::vector<int> LiveField() {
-        std::vector<int> out;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) out.push_back(NumberAt(x, y));
-        return out;
     }
 };
 
