@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds Septet (Release) and prints its speed, memory and battery figures in one table.
 #
-#   tools/bench.sh [--runs N] [--program PATH] [--no-build]
+#   tools/bench.sh [--runs N] [--program PATH] [--no-build] [--no-web]
 #
 # --runs N        runs per figure; the table shows medians (default 10, the window CPU figures 3)
 # --program PATH  measure another build of the desktop program (its data folder must sit beside it
 #                 or be the one compiled into it); the benchmarks always come from build/release
-# --no-build      use build/release as it is
+# --no-build      use build/release as it is (and build/web/site as it is)
+# --no-web        leave the web site out (otherwise built with backends/web/build.sh when emcc exists)
 #
+# SEPTET_JOBS sets the parallel compile jobs (default: the number of cores).
 # Window figures run under a private Xvfb server (1920 x 1080, 24 bits). The CPU figures sample the
 # process's user + system time from /proc over a fixed span. Every run starts from a fresh data folder
 # and seed 1, so the scripted taps of bench/scripts/ meet the same board.
@@ -19,11 +21,13 @@ runs=10
 cpu_runs=3
 program=""
 build=1
+web_wanted=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --program) program="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
+    --no-web) web_wanted=0; shift ;;
     -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
@@ -36,8 +40,8 @@ tools/deps.sh xvfb xauth
 dir=build/release
 if [ "$build" = 1 ]; then
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSEPTET_BENCH=ON >/dev/null
-  cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" \
-    --target septet septet_probe state_save_bench classic_bot_bench >/dev/null
+  cmake --build "$dir" -j "${SEPTET_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+    --target septet septet_probe state_save_bench classic_bot_bench frame_bench >/dev/null
 fi
 [ -n "$program" ] || program="$root/$dir/backends/sdl/septet"
 probe="$root/$dir/bench/septet_probe"
@@ -76,6 +80,11 @@ echo "Measuring $program ($runs runs a figure, medians)..." >&2
 start=$("$probe" window --runs "$runs" --settle 0 --measure 0 -- sh -c "$(fresh)")
 headless=$("$probe" run "$runs" -- sh -c "$(fresh --headless --frames 1)")
 shot=$("$probe" run "$runs" -- sh -c "$(fresh --headless --frames 1 --screenshot "$work/shot.png")")
+# Later screenshots of a run: one script with one, one with eleven.
+echo "screenshot $work/one.png" >"$work/one.txt"
+for i in $(seq 0 10); do echo "screenshot $work/many$i.png"; done >"$work/many.txt"
+shot_one=$("$probe" run "$runs" -- sh -c "$(fresh --headless --script "$work/one.txt")")
+shot_many=$("$probe" run "$runs" -- sh -c "$(fresh --headless --script "$work/many.txt")")
 idle=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh)")
 brick=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh --script "$scripts/selected_brick.txt")")
 booster=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh --script "$scripts/waiting_booster.txt")")
@@ -90,16 +99,30 @@ raw=$(save_ms BM_PlainWriteAndFsync)
 plain=$(save_ms BM_PlainWrite)
 save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
 
+frame=$(SDL_VIDEODRIVER=dummy "$root/$dir/bench/frame_bench" --benchmark_filter=Blinking --benchmark_format=csv 2>/dev/null | tail -1)
+frame_us=$(awk -F, '{printf "%.0f", $4}' <<<"$frame")
 bot=$("$root/$dir/bench/classic_bot_bench" --benchmark_format=csv 2>/dev/null | tail -1)
 bot_rate=$(awk -F, '{print $NF}' <<<"$bot")
 
+# The web download: every file of the site (the service worker fetches them all on the first visit),
+# each in the smallest copy the server can send (plain, .gz or .br).
 web=""
-if [ -d build/web/site ]; then
-  web=$(find build/web/site -type f -print0 | xargs -0 -n1 sh -c 'gzip -9c "$0" | wc -c' |
-        awk '{s+=$1} END {printf "%.0f", s/1024}')
+if [ "$web_wanted" = 1 ] && [ "$build" = 1 ] && command -v emcc >/dev/null; then
+  echo "Building the web site..." >&2
+  backends/web/build.sh >"$work/web_build.log" 2>&1 || { echo "bench.sh: web build failed:" >&2; tail -5 "$work/web_build.log" >&2; }
+fi
+if [ "$web_wanted" = 1 ] && [ -d build/web/site ]; then
+  web=$(find build/web/site -type f ! -name '*.gz' ! -name '*.br' | while read -r f; do
+          best=$(stat -c %s "$f")
+          for c in "$f.gz" "$f.br"; do
+            [ -f "$c" ] && [ "$(stat -c %s "$c")" -lt "$best" ] && best=$(stat -c %s "$c")
+          done
+          echo "$best"
+        done | awk '{s+=$1} END {printf "%.0f", s/1024}')
 fi
 
 screenshot_ms=$(awk -v a="$(pick wall_ms "$shot")" -v b="$(pick wall_ms "$headless")" 'BEGIN {printf "%.1f", a-b}')
+later_shot_ms=$(awk -v a="$(pick wall_ms "$shot_many")" -v b="$(pick wall_ms "$shot_one")" 'BEGIN {printf "%.1f", (a-b)/10}')
 screenshot_mb=$(awk -v a="$(pick peak_mb "$shot")" -v b="$(pick peak_mb "$headless")" 'BEGIN {printf "%.1f", a-b}')
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "?"}'; }
 moves=$(awk -v r="$bot_rate" 'BEGIN {printf "%.0f", r}')
@@ -113,6 +136,7 @@ row "window: start to window mapped (ms)" "$(pick map_ms "$start")" ""
 row "window: exit after SIGTERM (ms)" "$(pick exit_ms "$start")" ""
 row "headless --frames 1, start to exit (ms)" "$(pick wall_ms "$headless")" "<= 20"
 row "screenshot of one frame (ms)" "$screenshot_ms" "<= 50"
+row "later screenshots of a run, each (ms)" "$later_shot_ms" "<= 50"
 row "screenshot of one frame, extra peak memory (MB)" "$screenshot_mb" ""
 row "memory in a window, idle hub (RSS, MB)" "$(pick rss_mb "$idle")" "<= 30"
 row "threads in a window" "$(pick threads "$idle")" "no thread per core"
@@ -120,6 +144,7 @@ row "CPU, idle hub (% of a core)" "$(pick cpu_pct "$idle")" "0.00"
 row "CPU, one selected blinking brick (% of a core)" "$(pick cpu_pct "$brick")" "<= 2"
 row "CPU, booster waiting for its target (% of a core)" "$(pick cpu_pct "$booster")" "<= 2"
 row "CPU, scripted active play (% of a core)" "$(pick cpu_pct "$play")" "<= 10"
+row "frame with a blinking brick, world to pixels (CPU us)" "$frame_us" ""
 row "save, 1,000 snapshots: build the text ($save_unit)" "$serialise" ""
 row "save, 1,000 snapshots: text + SQLite store ($save_unit)" "$sqlite" ""
 row "save, 1,000 snapshots: raw write, no fsync ($save_unit)" "$plain" ""
@@ -127,9 +152,10 @@ row "save, 1,000 snapshots: raw write + fsync ($save_unit)" "$raw" ""
 row "save against raw write, same durability (ratio)" "$(ratio "$sqlite" "$plain")" "<= 3"
 row "save against raw write + fsync (ratio)" "$(ratio "$sqlite" "$raw")" "<= 3"
 row "classic bot, headless (moves per second)" "$moves" ""
-row "web download, gzipped (KB)" "${web:-not built}" ""
+row "web download, whole site compressed (KB)" "${web:-not built}" ""
 echo
 echo "Peers: none of the peer programs is installed, so the table has no peer columns."
 [ -n "$web" ] || echo "Web: build/web/site is missing (backends/web/build.sh needs emscripten); size not measured."
+echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores while measuring; wall-clock figures grow with it."
 echo "Saves: the SQLite store runs WAL with synchronous=NORMAL, no fsync per commit: a save survives the"
 echo "program's crash but not a power cut, as a raw write with no fsync does; the fsync row is the stricter floor."
