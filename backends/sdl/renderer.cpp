@@ -19,6 +19,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr size_t kMaxTextTextures = 512;
 constexpr size_t kMaxFonts = 48;
+constexpr size_t kMaxWidths = 4096;
 
 SDL_Color ToSdl(const Color& c) {
     auto channel = [](float v) { return (Uint8)std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
@@ -115,20 +116,25 @@ float InnerRadius(const std::vector<Vec2>& pts, Vec2 centre) {
     return best;
 }
 
-// A convex polygon with feathered edges.
-void FillConvex(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& pts, SDL_Color color, Feather feather) {
-    if (pts.size() < 3) return;
+// A convex polygon with feathered edges: the solid fan first, then the feathered band around it (the
+// two never share a pixel). Returns where the band begins in `out`.
+size_t FillConvex(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& pts, SDL_Color color, Feather feather) {
+    if (pts.size() < 3) return out.size();
     std::vector<Vec2> offsets = VertexOffsets(pts);
     Vec2 centre = Centroid(pts);
     float in = std::min(feather.in, InnerRadius(pts, centre) * 0.5f);
     SDL_Color clear = Transparent(color);
-    for (size_t i = 0, n = pts.size(); i < n; ++i) {
+    const size_t n = pts.size();
+    std::vector<Vec2> inner(n);
+    for (size_t i = 0; i < n; ++i) inner[i] = pts[i] - offsets[i] * in;
+    for (size_t i = 0; i < n; ++i) Triangle(out, centre, color, inner[i], color, inner[(i + 1) % n], color);
+    size_t band = out.size();
+    for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
-        Vec2 inI = pts[i] - offsets[i] * in, inJ = pts[j] - offsets[j] * in;
         Vec2 outI = pts[i] + offsets[i] * feather.out, outJ = pts[j] + offsets[j] * feather.out;
-        Triangle(out, centre, color, inI, color, inJ, color);
-        Quad(out, inI, color, inJ, color, outJ, clear, outI, clear);
+        Quad(out, inner[i], color, inner[j], color, outJ, clear, outI, clear);
     }
+    return band;
 }
 
 // The band between two closed outlines with the same number of points.
@@ -411,9 +417,16 @@ Renderer::TextTexture* Renderer::Texture(Face face, int pixelSize, const std::st
 }
 
 float Renderer::MeasureWidth(Face face, int pixelSize, const std::string& text) {
+    // Shaping a line is most of what text costs a frame that redraws it; the same line at the same
+    // size measures the same every time.
+    auto key = std::make_tuple((int)face, pixelSize, text);
+    auto known = widths_.find(key);
+    if (known != widths_.end()) return known->second;
     TTF_Font* font = Font(face, pixelSize);
     int w = 0, h = 0;
     if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (widths_.size() >= kMaxWidths) widths_.clear();
+    widths_[key] = (float)w;
     return (float)w;
 }
 
@@ -605,7 +618,9 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     auto circleSegments = [&](float radius) { return ArcSegments(radius * pxScale, 2 * kPi, 12); };
 
     if (item.sprite == "circle") {
-        FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color, feather_);
+        size_t band = FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color, feather_);
+        // The square inside the circle.
+        if (fill >= 1) start = FillInside(start, band, Inset(r, std::min(rx, ry) * 0.3f), m, color);
     } else if (item.sprite == "ring") {
         float t = std::clamp(item.ringThickness, 0.0f, 1.0f);
         int n = circleSegments(std::max(rx, ry));
@@ -654,12 +669,15 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
             Triangle(batch_, core, color, previous[i], color, previous[(i + 1) % n], color);
     } else {
         float radius = std::clamp(item.cornerRadius, 0.0f, std::min(rx, ry));
+        size_t band;
         if (radius <= 0) {
-            FillConvex(batch_, RoundedRect(r, 0, 1, m), color, feather_);
+            band = FillConvex(batch_, RoundedRect(r, 0, 1, m), color, feather_);
         } else {
             int segments = ArcSegments(radius * pxScale, 0.5f * kPi, 1);
-            FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
+            band = FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
         }
+        // The rectangle between the corners' centres.
+        if (fill >= 1) start = FillInside(start, band, Inset(r, radius), m, color);
     }
 
     if (fill < 1) {
@@ -674,6 +692,45 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     }
     Cover(batch_.data() + start, batch_.size() - start);
     if (measuring_) batch_.resize(start);
+}
+
+size_t Renderer::FillInside(size_t start, size_t band, const Rect& inside, const Affine2& m, SDL_Color color) {
+    // Only where it pays: SDL's software rasteriser visits every pixel of a triangle's box inside the
+    // clip, so a large solid fan costs about its area once per triangle; a rectangle fill costs it once.
+    if (!software_ || measuring_ || color.a != 255 || m.b != 0 || m.c != 0 || band <= start) return start;
+    SDL_Rect clip{};
+    if (SDL_RenderIsClipEnabled(target_) != SDL_TRUE) return start;
+    SDL_RenderGetClipRect(target_, &clip);
+    // The inner rectangle in output pixels, two pixels further in than the fan surely covers.
+    Vec2 a = m.Apply({inside.x, inside.y}), b = m.Apply({inside.x + inside.width, inside.y + inside.height});
+    int x0 = (int)std::ceil(std::min(a.x, b.x)) + 2, x1 = (int)std::floor(std::max(a.x, b.x)) - 2;
+    int y0 = (int)std::ceil(std::min(a.y, b.y)) + 2, y1 = (int)std::floor(std::max(a.y, b.y)) - 2;
+    constexpr int kWorthIt = 24;
+    SDL_Rect solid{x0, y0, x1 - x0, y1 - y0}, fill;
+    if (solid.w < kWorthIt || solid.h < kWorthIt || !SDL_IntersectRect(&solid, &clip, &fill)) return start;
+
+    // What came before this item goes first, then the rectangle, then the fan outside it.
+    if (start > 0) Submit(nullptr, batch_.data(), (int)start, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, 255);
+    SDL_RenderFillRect(target_, &fill);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    const SDL_Rect around[4] = {
+        {clip.x, clip.y, clip.w, fill.y - clip.y},
+        {clip.x, fill.y + fill.h, clip.w, clip.y + clip.h - (fill.y + fill.h)},
+        {clip.x, fill.y, fill.x - clip.x, fill.h},
+        {fill.x + fill.w, fill.y, clip.x + clip.w - (fill.x + fill.w), fill.h},
+    };
+    for (const SDL_Rect& part : around) {
+        if (part.w <= 0 || part.h <= 0) continue;
+        SDL_RenderSetClipRect(target_, &part);
+        Submit(nullptr, batch_.data() + start, (int)(band - start), nullptr, 0);
+    }
+    SDL_RenderSetClipRect(target_, &clip);
+    // The feathered band stays in the batch, now at its front.
+    Cover(batch_.data() + start, band - start);
+    batch_.erase(batch_.begin(), batch_.begin() + (long)band);
+    return 0;
 }
 
 void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPixel, const Affine2& m, SDL_Color color) {

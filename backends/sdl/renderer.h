@@ -82,6 +82,10 @@ private:
     void Cover(const SDL_Vertex* vertices, size_t count);
     void BeginFrame(const DrawList& list);
     void DrawShape(const DrawItem& item, const Affine2& toOutput);
+    // Draws a solid fan just added to the batch (vertices start..band) at once: a rectangle fill over
+    // `inside` (local units) and the fan clipped to the rest. Returns where this item's vertices still
+    // in the batch begin: `start` when nothing was drawn, else 0, the feathered band left behind.
+    size_t FillInside(size_t start, size_t band, const Rect& inside, const Affine2& m, SDL_Color color);
     void DrawText(const DrawItem& item, const Affine2& toOutput);
     void DrawIcon(const DrawItem& item, const Affine2& toOutput, uint32_t codePoint);
     // One line of text whose texture's top-left corner lands on a local point, at a local size.
@@ -100,6 +104,7 @@ private:
     FontData fontData_[3];
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::map<std::tuple<int, int, std::string>, TextTexture> texts_;
+    std::map<std::tuple<int, int, std::string>, float> widths_;
     std::vector<SDL_Vertex> batch_;
     long long frame_ = 0;
     // Where the canvas lies in the output, and the output pixels each item of the last list may
