@@ -697,7 +697,7 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
 size_t Renderer::FillInside(size_t start, size_t band, const Rect& inside, const Affine2& m, SDL_Color color) {
     // Only where it pays: SDL's software rasteriser visits every pixel of a triangle's box inside the
     // clip, so a large solid fan costs about its area once per triangle; a rectangle fill costs it once.
-    if (!software_ || measuring_ || color.a != 255 || m.b != 0 || m.c != 0 || band <= start) return start;
+    if (!software_ || !fillSolidMiddles || measuring_ || color.a != 255 || m.b != 0 || m.c != 0 || band <= start) return start;
     SDL_Rect clip{};
     if (SDL_RenderIsClipEnabled(target_) != SDL_TRUE) return start;
     SDL_RenderGetClipRect(target_, &clip);

@@ -48,6 +48,9 @@ public:
     std::vector<SDL_Rect> DrawChanges(const DrawList& list, const DrawList* previous);
     const CanvasMapping& mapping() const { return mapping_; }
     SDL_Renderer* target() const { return target_; }
+    // On the software renderer the middle of a large solid shape is filled as one rectangle, which
+    // gives the pixels the triangles would; off, every shape goes through triangles (to compare).
+    bool fillSolidMiddles = true;
     size_t CachedTextCount() const { return texts_.size(); }
 
 private:

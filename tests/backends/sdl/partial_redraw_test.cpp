@@ -143,6 +143,22 @@ TEST_F(PartialRedrawTest, ChangedPlacesRedrawnGiveThePictureOfAFullRedraw) {
     }
 }
 
+TEST_F(PartialRedrawTest, SolidMiddlesFilledAsRectanglesGiveThePixelsOfTheirTriangles) {
+    DrawList list = Screen();
+    // Circles and rounded rectangles large and small, opaque, on both sides of the canvas edge.
+    list.items.push_back(Shape("circle", {250, 430}, {150, 150}, {0.3f, 0.7f, 0.4f, 1}));
+    list.items.push_back(Shape("rect", {20, 620}, {200, 90}, {0.6f, 0.2f, 0.5f, 1}));
+    list.items.back().cornerRadius = 30;
+    auto fast = MakeTarget();
+    auto plain = MakeTarget();
+    plain->renderer->fillSolidMiddles = false;
+    fast->renderer->Draw(list);
+    plain->renderer->Draw(list);
+    SDL_RenderFlush(fast->sdl);
+    SDL_RenderFlush(plain->sdl);
+    EXPECT_EQ(DifferingPixels(fast->surface, plain->surface), 0);
+}
+
 TEST_F(PartialRedrawTest, OnlyTheChangedPlaceIsRedrawn) {
     auto t = MakeTarget();
     DrawList before = Screen();
