@@ -5,9 +5,18 @@
 //   septet_smoke_check [--png FILE]... [--json FILE] [--expect-text TEXT]... [--expect-names PREFIX:N]...
 //                      [--expect-brick-at X,Y] [--private-dir DIR]
 //   septet_smoke_check --plan-taps DUMP --script-out FILE --target-out FILE
+// With --plan-figure-drag it reads a dump of a figure board (the game id given with --game) and writes a
+// script that replays the lines of --prefix (paging to the game, unlocking it), drags a figure of the
+// tray onto free cells and captures; the target is where its lower-left brick must land. A held figure
+// floats --lift units above the finger, standing on its lowest brick.
+//   septet_smoke_check --plan-figure-drag DUMP --game ID --lift N --prefix FILE --script-out FILE
+//                      --target-out FILE
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -148,6 +157,84 @@ int PlanTaps(const std::string& dumpPath, const std::string& scriptOut, const st
     return 0;
 }
 
+// The cell views of a figure board by coordinates, the bricks standing on it, and a figure of the tray
+// that fits: the script drags it so that its lower-left brick lands on the chosen cell.
+int PlanFigureDrag(const std::string& dumpPath, const std::string& game, double lift, const std::string& prefix,
+                   const std::string& scriptOut, const std::string& targetOut) {
+    nlohmann::json dump = LoadDump(dumpPath);
+    if (dump.is_null()) return Fail(dumpPath + ": not a view dump"), 1;
+    const std::string field = "/" + game + "/Field/", tray = "/" + game + "/Tray/";
+    std::map<std::pair<int, int>, Box> cells;
+    std::vector<Box> bricks;
+    std::map<std::string, Box> figures;
+    std::map<std::string, std::vector<Box>> figureBricks;
+    for (auto& v : dump["views"]) {
+        const std::string name = v["name"].get<std::string>(), path = v["path"].get<std::string>();
+        if (path.find("LockedCard") != std::string::npos) return Fail(dumpPath + ": the game is still locked"), 1;
+        if (path.find(field) != std::string::npos && name.rfind("Cell_", 0) == 0) {
+            int x = 0, y = 0;
+            if (std::sscanf(name.c_str(), "Cell_%d_%d", &x, &y) == 2) cells[{x, y}] = BoxOf(v);
+        } else if (path.find(field) != std::string::npos && name == "Brick") {
+            bricks.push_back(BoxOf(v));
+        } else if (path.find(tray) != std::string::npos && name.rfind("Figure", 0) == 0 &&
+                   path.substr(path.find(tray) + tray.size()) == name) {
+            figures[name] = BoxOf(v);
+        } else if (path.find(tray) != std::string::npos && name == "Brick") {
+            const std::string rest = path.substr(path.find(tray) + tray.size());
+            figureBricks[rest.substr(0, rest.find('/'))].push_back(BoxOf(v));
+        }
+    }
+    if (cells.empty()) return Fail(dumpPath + ": no cells of " + game), 1;
+    const double cell = cells.begin()->second.w;
+    auto free = [&](int x, int y) {
+        auto it = cells.find({x, y});
+        if (it == cells.end()) return false;
+        const double cx = it->second.x + it->second.w / 2, cy = it->second.y + it->second.h / 2;
+        for (const Box& b : bricks)
+            if (b.Contains(cx, cy)) return false;
+        return true;
+    };
+    for (auto& [name, figure] : figures) {
+        const std::vector<Box>& own = figureBricks[name];
+        if (own.empty()) continue;
+        const double scale = own.front().w / cell;
+        const double fx = figure.x + figure.w / 2, fy = figure.y + figure.h / 2;
+        // Offsets from the figure's centre at board scale, in dump coordinates (y down).
+        std::vector<std::pair<double, double>> offsets;
+        double minX = 1e30, maxY = -1e30;
+        for (const Box& b : own) {
+            const double ox = (b.x + b.w / 2 - fx) / scale, oy = (b.y + b.h / 2 - fy) / scale;
+            offsets.push_back({ox, oy});
+            minX = std::min(minX, ox);
+            maxY = std::max(maxY, oy);
+        }
+        for (auto& [key, box] : cells) {
+            bool fits = true;
+            for (auto& [ox, oy] : offsets) {
+                const int dx = (int)std::lround((ox - minX) / cell), dy = (int)std::lround((maxY - oy) / cell);
+                fits = fits && free(key.first + dx, key.second + dy);
+            }
+            if (!fits) continue;
+            const double tx = box.x + box.w / 2, ty = box.y + box.h / 2;
+            const double px = tx - minX, py = ty + lift;
+            std::ifstream in(prefix);
+            std::stringstream lines;
+            lines << in.rdbuf();
+            std::ofstream script(scriptOut);
+            script << "# Written by septet_smoke_check from a dump of the board.\n"
+                   << lines.str() << "drag " << (int)fx << " " << (int)fy << " " << (int)std::lround(px) << " "
+                   << (int)std::lround(py) << " 0.5\n"
+                   << "wait 1.5\n"
+                   << "screenshot smoke.png\n"
+                   << "dump smoke.json\n";
+            std::ofstream(targetOut) << (int)tx << "," << (int)ty;
+            std::printf("move: %s to cell %d,%d\n", name.c_str(), key.first, key.second);
+            return 0;
+        }
+    }
+    return Fail(dumpPath + ": no figure of " + game + " fits"), 1;
+}
+
 void CheckMode(const std::string& path, bool folder, unsigned mode) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(path + ": missing");
@@ -163,7 +250,8 @@ void CheckMode(const std::string& path, bool folder, unsigned mode) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> pngs, texts, names;
-    std::string json, privateDir, brickAt, planDump, scriptOut, targetOut;
+    std::string json, privateDir, brickAt, planDump, scriptOut, targetOut, figureDump, game, prefix;
+    double lift = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
         if (option == "--png") pngs.push_back(value);
@@ -175,12 +263,17 @@ int main(int argc, char** argv) {
         else if (option == "--plan-taps") planDump = value;
         else if (option == "--script-out") scriptOut = value;
         else if (option == "--target-out") targetOut = value;
+        else if (option == "--plan-figure-drag") figureDump = value;
+        else if (option == "--game") game = value;
+        else if (option == "--lift") lift = std::atof(value.c_str());
+        else if (option == "--prefix") prefix = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
         }
     }
     if (!planDump.empty()) return PlanTaps(planDump, scriptOut, targetOut);
+    if (!figureDump.empty()) return PlanFigureDrag(figureDump, game, lift, prefix, scriptOut, targetOut);
     for (auto& p : pngs) CheckPng(p);
     if (!json.empty()) {
         CheckJson(json, texts);

@@ -43,4 +43,13 @@ septet_program_tests(sdl_demo septet_backend_demo "${sdl_tests_dir}/demo_smoke.s
 if(SEPTET_CONTENT_READY)
   septet_program_tests(sdl_septet septet "(written from the first dump)"
                        NAMES "Cell_:81" "Booster_:1" PLAN_MOVE)
+  # The figure games: paged to, unlocked with their videos, a figure dragged onto the board.
+  foreach(game 1010 Make10)
+    add_test(NAME sdl_septet.smoke_${game}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:septet> -DCHECKER=$<TARGET_FILE:septet_smoke_check>
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/test-sdl_septet/smoke_${game} -DGAME=${game}
+              -DPRESETS=${PROJECT_SOURCE_DIR}/data/GamePresetsList.json -DLIFT=100
+              -P "${sdl_tests_dir}/run_figure_smoke.cmake")
+    set_tests_properties(sdl_septet.smoke_${game} PROPERTIES ENVIRONMENT "${sdl_test_env}")
+  endforeach()
 endif()
