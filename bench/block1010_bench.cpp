@@ -21,14 +21,8 @@ void BM_1010Drop(benchmark::State& state) {
     long games = 1, clears = 0;
     for (auto _ : state) {
         int slot = -1;
-        Coords origin;
-        const int first = player.Range(0, (int)tray.size());
-        for (size_t k = 0; k < tray.size() && slot < 0; ++k) {
-            const int i = (first + (int)k) % (int)tray.size();
-            if (tray[(size_t)i].Empty()) continue;
-            const FigureShape& shape = Rules1010::Shapes()[(size_t)tray[(size_t)i].shape];
-            if (FindPlace(board, shape, tray[(size_t)i].rotation, player.Range(0, 100), origin)) slot = i;
-        }
+        std::vector<Coords> cells;
+        if (!PickDrop(board, tray, Rules1010::Shapes(), player, slot, cells)) slot = -1;
         if (slot < 0) {
             board.Fill(0);
             rules.SpawnStartingBricks(board, random);
@@ -36,8 +30,6 @@ void BM_1010Drop(benchmark::State& state) {
             ++games;
             continue;
         }
-        const FigureOffer& offer = tray[(size_t)slot];
-        const std::vector<Coords> cells = FigureCellsAt(Rules1010::Shapes()[(size_t)offer.shape], offer.rotation, origin);
         Rules1010::Drop drop = rules.DropFigure(board, tray, slot, cells, random);
         clears += (long)drop.cleared.size();
         benchmark::DoNotOptimize(drop);

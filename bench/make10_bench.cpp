@@ -19,22 +19,14 @@ void BM_Make10Drop(benchmark::State& state) {
     long games = 1, merges = 0;
     for (auto _ : state) {
         int slot = -1;
-        Coords origin;
-        const int first = player.Range(0, (int)tray.size());
-        for (size_t k = 0; k < tray.size() && slot < 0; ++k) {
-            const int i = (first + (int)k) % (int)tray.size();
-            if (tray[(size_t)i].Empty()) continue;
-            const FigureShape& shape = RulesMake10::Shapes()[(size_t)tray[(size_t)i].shape];
-            if (FindPlace(board, shape, tray[(size_t)i].rotation, player.Range(0, 36), origin)) slot = i;
-        }
+        std::vector<Coords> cells;
+        if (!PickDrop(board, tray, RulesMake10::Shapes(), player, slot, cells)) slot = -1;
         if (slot < 0) {
             board.Fill(0);
             tray = rules.NewFigures(random);
             ++games;
             continue;
         }
-        const FigureOffer& offer = tray[(size_t)slot];
-        const std::vector<Coords> cells = FigureCellsAt(RulesMake10::Shapes()[(size_t)offer.shape], offer.rotation, origin);
         RulesMake10::Drop drop = rules.DropFigure(board, tray, slot, cells, random);
         merges += (long)drop.merges.size();
         benchmark::DoNotOptimize(drop);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "framework/bricks/move_helper.h"
 #include "framework/state/user_progress.h"
 #include "platform/checked_math.h"
 #include "platform/log.h"
@@ -13,15 +12,6 @@
 #include "presentation/sound/sound_id.h"
 
 namespace septet {
-
-namespace {
-
-bool IsQuarterTurn(float rotation) {
-    if (!(rotation >= 0 && rotation < 360)) return false;
-    return std::fmod(rotation, 90.0f) == 0;
-}
-
-}  // namespace
 
 // ---- board creation and start ----
 
@@ -69,21 +59,12 @@ bool GameController1010::LoadGame() {
     std::vector<int> storedFigures = gameState->GetFigures();
     std::vector<float> rotations = gameState->GetFigureRotations();
     std::vector<int> indexes = gameState->GetFigureIndexes();
-    if (storedFigures.size() != tray.Size() || indexes.size() != storedFigures.size() ||
-        rotations.size() != storedFigures.size()) {
-        Log::Error(GameId() + ": the stored figures do not fit the tray; a new game starts");
-        return false;
-    }
-    const int shapes = (int)Rules1010::Shapes().size();
-    for (size_t i = 0; i < storedFigures.size(); ++i) {
-        const bool used = storedFigures[i] == -1;
-        if ((!used && (storedFigures[i] < 0 || storedFigures[i] >= shapes || indexes[i] < 0 ||
-                       indexes[i] >= maxColorIndex || !IsQuarterTurn(rotations[i]))) ||
-            storedFigures[i] < -1) {
+    if (!tray.CheckStoredFigures(storedFigures, rotations, indexes.size(), Rules1010::Shapes().size())) return false;
+    for (size_t i = 0; i < storedFigures.size(); ++i)
+        if (storedFigures[i] >= 0 && (indexes[i] < 0 || indexes[i] >= maxColorIndex)) {
             Log::Error(GameId() + ": a stored figure is not one the game deals; a new game starts");
             return false;
         }
-    }
     for (int x = 0; x < bricksCount.x; ++x)
         for (int y = 0; y < bricksCount.y; ++y)
             if (int value = stored.At(x, y); value > 0) SpawnBrick({x, y}, Rules1010::ColorIndexOf(value));
@@ -95,58 +76,18 @@ bool GameController1010::LoadGame() {
     return true;
 }
 
-NumberedBrick* GameController1010::SpawnBrick(Coords coords, int index) {
-    View* v = world().Instantiate(brickTemplate, fieldTransform);
-    auto* brick = v ? v->Get<NumberedBrick>() : nullptr;
-    if (!brick) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no NumberedBrick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    v->name = "Brick";
-    brick->SetNumber(index);
-    brick->SetColorIndex(index);
-    Ref<GameController1010> self(this);
-    brick->PointerClick.Subscribe([self](Brick* b) {
-        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
-    });
-    field[coords] = brick;
-    return brick;
-}
+NumberedBrick* GameController1010::SpawnBrick(Coords coords, int index) { return tray.SpawnBrick(coords, index, index); }
 
-Brick* GameController1010::SpawnEmptyBrick(Coords coords) {
-    View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-    auto* brick = v ? v->Get<Brick>() : nullptr;
-    if (!brick) throw std::invalid_argument("Cell template \"" + emptyCellTemplate + "\" has no Brick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
-    Ref<GameController1010> self(this);
-    brick->PointerClick.Subscribe([self](Brick* b) {
-        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
-    });
-    return brick;
-}
+Brick* GameController1010::SpawnEmptyBrick(Coords coords) { return tray.SpawnEmptyCell(emptyCellTemplate, coords); }
 
 // ---- the tray ----
 
 void GameController1010::SpawnNewFigures() { SpawnFigures(Rules().NewFigures(world().random())); }
 
 void GameController1010::SpawnFigures(const FigureTrayValues& offers) {
-    figures.assign(tray.Size(), -1);
-    figureRotations.assign(tray.Size(), 0);
-    for (size_t i = 0; i < tray.Size() && i < offers.size(); ++i) {
-        const FigureOffer& offer = offers[i];
-        figures[i] = offer.shape;
-        figureRotations[i] = offer.rotation;
-        FigureController* figure = tray.figureControllers[i];
-        if (offer.Empty() || !figure) continue;
-        figure->DestroyFigureBricks();
-        SpawnFigure(*figure, offer.shape, offer.rotation,
-                    offer.values.empty() ? 0 : Rules1010::ColorIndexOf(offer.values.front()));
-    }
+    tray.DealFigures(offers, figures, figureRotations, [this](FigureController& figure, const FigureOffer& offer) {
+        SpawnFigure(figure, offer.shape, offer.rotation, offer.values.empty() ? 0 : Rules1010::ColorIndexOf(offer.values.front()));
+    });
 }
 
 void GameController1010::SpawnFigure(FigureController& figure, int figureIndex, float rotation, int index) {
@@ -250,16 +191,11 @@ void GameController1010::OnLastChanceCompleted() {
 void GameController1010::HighlightFigures(bool active) { tray.HighlightFigures(active); }
 
 void GameController1010::OnFigureRemoved(FigureController* figure) {
-    const int slot = tray.SlotOf(figure);
-    if (slot >= 0 && slot < (int)figures.size()) figures[(size_t)slot] = -1;
-    if (tray.AllEmpty()) SpawnNewFigures();
-    // The booster has no completion of its own: the removal is kept at once, and a tray left with no
-    // figure that fits ends the game once the booster has been handed back.
-    SaveGame();
-    Ref<GameController1010> self(this);
-    MoveHelper::DelayedCall(*this, 0, [self] {
-        if (self && self->gameState && !self->gameState->IsGameOver()) self->CheckGameOver();
-    });
+    tray.OnFigureRemoved(
+        figure, figures, [this] { SpawnNewFigures(); }, [this] { SaveGame(); },
+        [this] {
+            if (gameState && !gameState->IsGameOver()) CheckGameOver();
+        });
 }
 
 void GameController1010::OnClearGame() { tray.OnClearGame(); }

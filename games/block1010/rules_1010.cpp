@@ -61,15 +61,11 @@ std::vector<Coords> Rules1010::LinesCompletedBy(const NumberField& board, const 
 Rules1010::Drop Rules1010::DropFigure(NumberField& board, FigureTrayValues& tray, int slot,
                                       const std::vector<Coords>& cells, Random& random) const {
     Drop drop;
-    if (slot < 0 || slot >= (int)tray.size() || tray[(size_t)slot].Empty()) return drop;
-    FigureOffer& offer = tray[(size_t)slot];
-    if (cells.empty() || cells.size() != offer.values.size() || !CellsAreFree(board, cells)) return drop;
+    if (!PlaceOffer(board, tray, slot, cells)) return drop;
     drop.placed = true;
     drop.cells = cells;
-    for (size_t i = 0; i < cells.size(); ++i) board[cells[i]] = offer.values[i];
     drop.score += (int)cells.size();
     drop.coin = random.Range(0.0f, 1.0f) < coinProbability;
-    offer = FigureOffer{};
     drop.cleared = FullLines(board);
     for (Coords c : drop.cleared) board[c] = 0;
     drop.score += (int)drop.cleared.size();

@@ -56,4 +56,29 @@ bool FindPlace(const NumberField& board, const FigureShape& shape, float rotatio
     return false;
 }
 
+bool PlaceOffer(NumberField& board, FigureTrayValues& tray, int slot, const std::vector<Coords>& cells) {
+    if (slot < 0 || slot >= (int)tray.size() || tray[(size_t)slot].Empty()) return false;
+    FigureOffer& offer = tray[(size_t)slot];
+    if (cells.empty() || cells.size() != offer.values.size() || !CellsAreFree(board, cells)) return false;
+    for (size_t i = 0; i < cells.size(); ++i) board[cells[i]] = offer.values[i];
+    offer = FigureOffer{};
+    return true;
+}
+
+bool PickDrop(const NumberField& board, const FigureTrayValues& tray, const std::vector<FigureShape>& shapes,
+              Random& random, int& slot, std::vector<Coords>& cells) {
+    std::vector<int> fitting;
+    for (size_t i = 0; i < tray.size(); ++i)
+        if (!tray[i].Empty() && FitsAnywhere(board, shapes[(size_t)tray[i].shape], tray[i].rotation))
+            fitting.push_back((int)i);
+    if (fitting.empty()) return false;
+    slot = fitting[(size_t)random.Range(0, (int)fitting.size())];
+    const FigureOffer& offer = tray[(size_t)slot];
+    const FigureShape& shape = shapes[(size_t)offer.shape];
+    Coords origin;
+    if (!FindPlace(board, shape, offer.rotation, random.Range(0, board.width() * board.height()), origin)) return false;
+    cells = FigureCellsAt(shape, offer.rotation, origin);
+    return true;
+}
+
 }  // namespace septet

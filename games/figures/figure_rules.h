@@ -7,6 +7,7 @@
 #include "framework/board/field.h"
 #include "games/figures/figure_shapes.h"
 #include "platform/math.h"
+#include "platform/random.h"
 
 namespace septet {
 
@@ -37,6 +38,15 @@ bool FitsAnywhere(const NumberField& board, const FigureShape& shape, float rota
 bool AnyFigureFits(const NumberField& board, const FigureTrayValues& tray, const std::vector<FigureShape>& shapes);
 
 bool TrayIsEmpty(const FigureTrayValues& tray);
+
+// Puts the bricks of the tray's slot on `cells` (one per brick, in brick order) and marks the slot used
+// up; false, with nothing changed, when the slot is empty or the cells are not all free.
+bool PlaceOffer(NumberField& board, FigureTrayValues& tray, int slot, const std::vector<Coords>& cells);
+
+// A bot's drop: a random figure of the tray that fits somewhere, at a random place where it fits; false
+// when none fits. For bots and benchmarks.
+bool PickDrop(const NumberField& board, const FigureTrayValues& tray, const std::vector<FigureShape>& shapes,
+              Random& random, int& slot, std::vector<Coords>& cells);
 
 // A random origin where the figure fits, scanning from a random cell; false when it fits nowhere. For
 // bots and benchmarks.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "framework/boosters/booster_operations.h"
+#include "framework/bricks/move_helper.h"
 #include "framework/state/user_progress.h"
+#include "platform/log.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
 #include "presentation/themes/theme_controller.h"
@@ -54,6 +57,86 @@ void FigureTray::Connect(std::function<void(FigureController&)> onPointerUp) {
             if (board) board->OnHighlightedTargetClick(BoosterTarget(piece));
         }));
     }
+}
+
+NumberedBrick* FigureTray::SpawnBrick(Coords coords, int number, int colorIndex) {
+    View* v = board_.world().Instantiate(board_.brickTemplate, board_.fieldTransform);
+    auto* brick = v ? v->Get<NumberedBrick>() : nullptr;
+    if (!brick) throw std::invalid_argument("Brick template \"" + board_.brickTemplate + "\" has no NumberedBrick");
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = board_.GetBrickSize();
+    v->anchoredPosition = board_.GetBrickPosition(Vec2(coords));
+    v->name = "Brick";
+    brick->SetNumber(number);
+    brick->SetColorIndex(colorIndex);
+    Ref<BaseGameController> board(&board_);
+    brick->PointerClick.Subscribe([board](Brick* b) {
+        if (board) board->OnHighlightedTargetClick(BoosterTarget(b));
+    });
+    board_.field[coords] = brick;
+    return brick;
+}
+
+Brick* FigureTray::SpawnEmptyCell(const std::string& cellTemplate, Coords coords) {
+    View* v = board_.world().Instantiate(cellTemplate, board_.fieldTransform);
+    auto* brick = v ? v->Get<Brick>() : nullptr;
+    if (!brick) throw std::invalid_argument("Cell template \"" + cellTemplate + "\" has no Brick");
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = board_.GetBrickSize();
+    v->anchoredPosition = board_.GetBrickPosition(Vec2(coords));
+    char name[32];
+    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
+    v->name = name;
+    Ref<BaseGameController> board(&board_);
+    brick->PointerClick.Subscribe([board](Brick* b) {
+        if (board) board->OnHighlightedTargetClick(BoosterTarget(b));
+    });
+    return brick;
+}
+
+void FigureTray::DealFigures(const FigureTrayValues& offers, std::vector<int>& figures, std::vector<float>& rotations,
+                             const std::function<void(FigureController& figure, const FigureOffer& offer)>& spawn) {
+    figures.assign(Size(), -1);
+    rotations.assign(Size(), 0);
+    for (size_t i = 0; i < Size() && i < offers.size(); ++i) {
+        const FigureOffer& offer = offers[i];
+        figures[i] = offer.shape;
+        rotations[i] = offer.rotation;
+        FigureController* figure = figureControllers[i];
+        if (offer.Empty() || !figure) continue;
+        figure->DestroyFigureBricks();
+        spawn(*figure, offer);
+    }
+}
+
+bool FigureTray::CheckStoredFigures(const std::vector<int>& figures, const std::vector<float>& rotations,
+                                    size_t perSlot, size_t shapes) const {
+    if (figures.size() != Size() || rotations.size() != Size() || perSlot != Size()) {
+        Log::Error(board_.GameId() + ": the stored figures do not fit the tray; a new game starts");
+        return false;
+    }
+    for (size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i] == -1) continue;
+        const float r = rotations[i];
+        const bool quarter = r >= 0 && r < 360 && std::fmod(r, 90.0f) == 0;
+        if (figures[i] < 0 || figures[i] >= (int)shapes || !quarter) {
+            Log::Error(board_.GameId() + ": a stored figure is not one the game deals; a new game starts");
+            return false;
+        }
+    }
+    return true;
+}
+
+void FigureTray::OnFigureRemoved(FigureController* figure, std::vector<int>& figures,
+                                 const std::function<void()>& spawnNew, const std::function<void()>& save,
+                                 std::function<void()> checkGameOver) {
+    const int slot = SlotOf(figure);
+    if (slot >= 0 && slot < (int)figures.size()) figures[(size_t)slot] = -1;
+    if (AllEmpty()) spawnNew();
+    save();
+    MoveHelper::DelayedCall(board_, 0, [board = Ref<BaseGameController>(&board_), check = std::move(checkGameOver)] {
+        if (board) check();
+    });
 }
 
 void FigureTray::LayOut() {

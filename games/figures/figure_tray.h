@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/board/base_game_controller.h"
@@ -70,6 +71,27 @@ public:
     // would complete; hides the preview otherwise. Called every frame by the board.
     void UpdatePreview(const LinesPreview& lines);
     void HidePreview();
+
+    // A board brick from the board's brick template standing on the cell, its click going to the booster
+    // target; entered in the field.
+    NumberedBrick* SpawnBrick(Coords coords, int number, int colorIndex);
+    // The clickable empty-cell view of a cell ("Cell_x_y"), not entered in the field.
+    Brick* SpawnEmptyCell(const std::string& cellTemplate, Coords coords);
+
+    // A whole new tray: `figures` and `rotations` take one entry per slot, and each slot's figure is
+    // emptied and, unless the slot is used up, laid out by `spawn`.
+    void DealFigures(const FigureTrayValues& offers, std::vector<int>& figures, std::vector<float>& rotations,
+                     const std::function<void(FigureController& figure, const FigureOffer& offer)>& spawn);
+    // Whether stored figures fit this tray: one shape index per slot (−1 or one of `shapes`), as many
+    // rotations, each a quarter turn, and as many per-slot records (`perSlot`). Logs one line naming the
+    // fault when they do not.
+    bool CheckStoredFigures(const std::vector<int>& figures, const std::vector<float>& rotations, size_t perSlot,
+                            size_t shapes) const;
+    // The remove-figure booster emptied `figure`: its slot is used up, a used-up tray is dealt again by
+    // `spawnNew`, the game is saved by `save` (the booster has no completion of its own), and the
+    // game-over test runs on the next frame, once the booster has been handed back.
+    void OnFigureRemoved(FigureController* figure, std::vector<int>& figures, const std::function<void()>& spawnNew,
+                         const std::function<void()>& save, std::function<void()> checkGameOver);
 
     // Subscribes the board to every figure: a release to onPointerUp (the drop), a click to the board's
     // booster target. The subscriptions end with the tray.

@@ -13,12 +13,6 @@
 
 namespace septet {
 
-namespace {
-
-bool IsQuarterTurn(float rotation) { return rotation >= 0 && rotation < 360 && std::fmod(rotation, 90.0f) == 0; }
-
-}  // namespace
-
 // One drop's (or one check's) merges with the bricks they move, taken off the field when decided.
 struct GameController_Make10::Playback {
     struct Step {
@@ -82,16 +76,10 @@ bool GameController_Make10::LoadGame() {
     const std::vector<int> storedFigures = gameState->figures;
     const std::vector<float> rotations = gameState->figureRotations;
     const std::vector<FigureState> states = gameState->figureStates;
-    if (storedFigures.size() != tray.Size() || states.size() != storedFigures.size() ||
-        rotations.size() != storedFigures.size()) {
-        Log::Error(GameId() + ": the stored figures do not fit the tray; a new game starts");
-        return false;
-    }
+    if (!tray.CheckStoredFigures(storedFigures, rotations, states.size(), RulesMake10::Shapes().size())) return false;
     for (size_t i = 0; i < storedFigures.size(); ++i) {
-        const int shape = storedFigures[i];
-        if (shape == -1) continue;
-        bool ok = shape >= 0 && shape < (int)RulesMake10::Shapes().size() && IsQuarterTurn(rotations[i]) &&
-                  (int)states[i].State.size() == RulesMake10::Shapes()[(size_t)shape].Bricks();
+        if (storedFigures[i] < 0) continue;
+        bool ok = (int)states[i].State.size() == RulesMake10::Shapes()[(size_t)storedFigures[i]].Bricks();
         for (int n : states[i].State) ok = ok && n >= minValue && n <= maxValue;
         if (!ok) {
             Log::Error(GameId() + ": a stored figure is not one the game deals; a new game starts");
@@ -110,39 +98,10 @@ bool GameController_Make10::LoadGame() {
 }
 
 NumberedBrick* GameController_Make10::SpawnBrick(Coords coords, int index) {
-    View* v = world().Instantiate(brickTemplate, fieldTransform);
-    auto* brick = v ? v->Get<NumberedBrick>() : nullptr;
-    if (!brick) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no NumberedBrick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    v->name = "Brick";
-    brick->SetNumber(index);
-    brick->SetColorIndex(GetColorIndex(index));
-    Ref<GameController_Make10> self(this);
-    brick->PointerClick.Subscribe([self](Brick* b) {
-        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
-    });
-    field[coords] = brick;
-    return brick;
+    return tray.SpawnBrick(coords, index, GetColorIndex(index));
 }
 
-Brick* GameController_Make10::SpawnEmptyBrick(Coords coords) {
-    View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-    auto* brick = v ? v->Get<Brick>() : nullptr;
-    if (!brick) throw std::invalid_argument("Cell template \"" + emptyCellTemplate + "\" has no Brick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
-    Ref<GameController_Make10> self(this);
-    brick->PointerClick.Subscribe([self](Brick* b) {
-        if (self) self->OnHighlightedTargetClick(BoosterTarget(b));
-    });
-    return brick;
-}
+Brick* GameController_Make10::SpawnEmptyBrick(Coords coords) { return tray.SpawnEmptyCell(emptyCellTemplate, coords); }
 
 // ---- the counters ----
 
@@ -184,17 +143,9 @@ void GameController_Make10::ShownFromField() { shown_ = BoardValues(); }
 void GameController_Make10::SpawnNewFigures() { SpawnFigures(Rules().NewFigures(world().random())); }
 
 void GameController_Make10::SpawnFigures(const FigureTrayValues& offers) {
-    figures.assign(tray.Size(), -1);
-    figureRotations.assign(tray.Size(), 0);
-    for (size_t i = 0; i < tray.Size() && i < offers.size(); ++i) {
-        const FigureOffer& offer = offers[i];
-        figures[i] = offer.shape;
-        figureRotations[i] = offer.rotation;
-        FigureController* figure = tray.figureControllers[i];
-        if (offer.Empty() || !figure) continue;
-        figure->DestroyFigureBricks();
-        SpawnFigure(*figure, offer.shape, offer.rotation, offer.values);
-    }
+    tray.DealFigures(offers, figures, figureRotations, [this](FigureController& figure, const FigureOffer& offer) {
+        SpawnFigure(figure, offer.shape, offer.rotation, offer.values);
+    });
 }
 
 void GameController_Make10::SpawnFigure(FigureController& figure, int figureIndex, float rotation,
@@ -396,15 +347,11 @@ void GameController_Make10::OnBoostersComplete() {
 void GameController_Make10::HighlightFigures(bool active) { tray.HighlightFigures(active); }
 
 void GameController_Make10::OnFigureRemoved(FigureController* figure) {
-    const int slot = tray.SlotOf(figure);
-    if (slot >= 0 && slot < (int)figures.size()) figures[(size_t)slot] = -1;
-    if (tray.AllEmpty()) SpawnNewFigures();
-    // Kept at once, as on the 1010 board; see there.
-    SaveGame();
-    Ref<GameController_Make10> self(this);
-    MoveHelper::DelayedCall(*this, 0, [self] {
-        if (self && self->gameState && self->merging_ == 0) self->CheckGameOver();
-    });
+    tray.OnFigureRemoved(
+        figure, figures, [this] { SpawnNewFigures(); }, [this] { SaveGame(); },
+        [this] {
+            if (gameState && merging_ == 0) CheckGameOver();
+        });
 }
 
 void GameController_Make10::OnClearGame() {

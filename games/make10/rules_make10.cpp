@@ -131,13 +131,9 @@ std::vector<RulesMake10::Merge> RulesMake10::ResolveLines(NumberField& board, co
 RulesMake10::Drop RulesMake10::DropFigure(NumberField& board, FigureTrayValues& tray, int slot,
                                           const std::vector<Coords>& cells, Random& random) const {
     Drop drop;
-    if (slot < 0 || slot >= (int)tray.size() || tray[(size_t)slot].Empty()) return drop;
-    FigureOffer& offer = tray[(size_t)slot];
-    if (cells.empty() || cells.size() != offer.values.size() || !CellsAreFree(board, cells)) return drop;
+    if (!PlaceOffer(board, tray, slot, cells)) return drop;
     drop.placed = true;
     drop.cells = cells;
-    for (size_t i = 0; i < cells.size(); ++i) board[cells[i]] = offer.values[i];
-    offer = FigureOffer{};
     drop.merges = ResolveLines(board, &cells);
     drop.score = (int)cells.size() + (int)drop.merges.size();
     drop.coins = (int)drop.merges.size();

@@ -359,6 +359,91 @@ describe('the web build on a phone', () => {
   });
 });
 
+describe('the figure games in the browser', () => {
+  const rect = (page, path) => page.evaluate((p) => window.septet.viewRect(p), path);
+  const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const stored = async (page, game) => {
+    const text = await page.evaluate((key) => localStorage.getItem(key), `septet:${game}`);
+    return text && text.startsWith('s:') ? JSON.parse(text.slice(2)) : null;
+  };
+
+  // Pages forward until the game's board is shown, then watches its videos until it is unlocked.
+  async function reach(page, game) {
+    for (let i = 0; i < 12 && !(await rect(page, `${game}/Field`)); ++i) {
+      const next = centre(await rect(page, 'Next'));
+      await page.mouse.click(next.x, next.y);
+      await page.waitForTimeout(400);
+      await waitIdle(page);
+    }
+    assert.ok(await rect(page, `${game}/Field`), `the hub pages to ${game}`);
+    for (let i = 0; i < 6 && (await rect(page, 'LockedCard')); ++i) {
+      const buy = centre(await rect(page, 'LockedCard/BuyButton'));
+      await page.mouse.click(buy.x, buy.y);
+      // The placeholder video loads, plays and closes by itself.
+      await page.waitForTimeout(7500);
+      await waitIdle(page);
+    }
+    assert.equal(await rect(page, 'LockedCard'), null, `${game} is unlocked with its videos`);
+  }
+
+  // Drags a figure by its first brick onto empty cells near the middle of the board until one is taken.
+  async function dropAFigure(page, game, columns, rows) {
+    const before = await stored(page, game);
+    const empty = [];
+    for (let x = 0; x < columns; ++x) {
+      for (let y = 0; y < rows; ++y) {
+        if (!before.field[x * rows + y]) empty.push({ x, y, d: Math.abs(x - columns / 2) + Math.abs(y - rows / 2) });
+      }
+    }
+    empty.sort((a, b) => a.d - b.d);
+    for (const slot of [0, 1, 2]) {
+      for (const cell of empty.slice(0, 12)) {
+        const figure = await rect(page, `${game}/Tray/Figure${slot}`);
+        if (!figure || !(await rect(page, `${game}/Tray/Figure${slot}/Brick`))) break;
+        const from = centre(figure);
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(from.x, from.y - 40, { steps: 4 });
+        await page.waitForTimeout(200);
+        // Where the held figure's first brick is now, and where it should be.
+        const brick = centre(await rect(page, `${game}/Tray/Figure${slot}/Brick`));
+        const target = centre(await rect(page, `${game}/Field/Cell_${cell.x}_${cell.y}`));
+        await page.mouse.move(from.x + target.x - brick.x, from.y - 40 + target.y - brick.y, { steps: 6 });
+        await page.waitForTimeout(150);
+        await page.mouse.up();
+        await page.waitForTimeout(300);
+        await waitIdle(page);
+        const after = await stored(page, game);
+        if (after.score > before.score) return { before, after };
+      }
+    }
+    throw new Error(`no figure of ${game} could be dropped`);
+  }
+
+  test('each figure game is reached by paging, takes a dragged figure and keeps it after a reload', async () => {
+    const { context, page, messages } = await openPage();
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      for (const [game, columns, rows] of [['1010', 10, 10], ['Make10', 6, 6]]) {
+        await reach(page, game);
+        const { before, after } = await dropAFigure(page, game, columns, rows);
+        const bricks = (field) => field.filter((n) => n > 0).length;
+        assert.ok(bricks(after.field) > bricks(before.field) || after.score > before.score + 1, `${game}: a figure landed`);
+        assert.notDeepEqual(after.figures, before.figures, `${game}: the used figure left the tray`);
+        await page.reload();
+        await waitIdle(page);
+        const reloaded = await stored(page, game);
+        assert.deepEqual(reloaded.field, after.field, `${game}: the board is back after a reload`);
+        assert.deepEqual(reloaded.figures, after.figures);
+      }
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the site server', () => {
   test('sends precompressed files with their encoding, caching rules, policy and nosniff', async () => {
     const page = await get(server.url, { 'Accept-Encoding': 'gzip, deflate, br' });

@@ -33,15 +33,11 @@ TEST_F(Board1010Test, ThousandsOfDropsKeepBoardTrayStoreAndScoreInStep) {
         // A random figure that fits, at a random place where it fits.
         const FigureTrayValues tray = g->TrayValues();
         const NumberField board = g->BoardValues();
-        std::vector<int> fitting;
-        for (size_t i = 0; i < tray.size(); ++i)
-            if (!tray[i].Empty() && FitsAnywhere(board, Rules1010::Shapes()[(size_t)tray[i].shape], tray[i].rotation))
-                fitting.push_back((int)i);
-        ASSERT_FALSE(fitting.empty()) << "a game with no fitting figure is not over, drop " << drops;
-        const int slot = fitting[(size_t)bot.Range(0, (int)fitting.size())];
-        Coords origin;
-        ASSERT_TRUE(FindPlace(board, Rules1010::Shapes()[(size_t)tray[(size_t)slot].shape], tray[(size_t)slot].rotation,
-                              bot.Range(0, size.x * size.y), origin));
+        int slot = -1;
+        std::vector<Coords> cells;
+        ASSERT_TRUE(PickDrop(board, tray, Rules1010::Shapes(), bot, slot, cells))
+            << "a game with no fitting figure is not over, drop " << drops;
+        const Coords origin = FigureOrigin(cells);
         const int bricksBefore = BrickCount();
         Pick(slot);
         MoveTo(origin);

@@ -63,6 +63,16 @@ protected:
         return min;
     }
 
+    // The lower-left corner of a figure's cells.
+    static Coords FigureOrigin(const std::vector<Coords>& cells) {
+        Coords min{INT_MAX, INT_MAX};
+        for (Coords c : cells) {
+            min.x = std::min(min.x, c.x);
+            min.y = std::min(min.y, c.y);
+        }
+        return min;
+    }
+
     // Presses the figure, moves the finger until the lower-left corner of its bricks stands on
     // `origin`, and releases there.
     void DragFigure(int slot, Coords origin) {

@@ -30,20 +30,15 @@ TEST_F(BoardMake10Test, ThousandsOfDropsKeepBoardTrayCountersStoreAndScoreInStep
         }
         const FigureTrayValues tray = g->TrayValues();
         const NumberField board = g->BoardValues();
-        std::vector<int> fitting;
-        for (size_t i = 0; i < tray.size(); ++i)
-            if (!tray[i].Empty() && FitsAnywhere(board, RulesMake10::Shapes()[(size_t)tray[i].shape], tray[i].rotation))
-                fitting.push_back((int)i);
-        if (fitting.empty()) {
+        int slot = -1;
+        std::vector<Coords> cells;
+        if (!PickDrop(board, tray, RulesMake10::Shapes(), bot, slot, cells)) {
             // Only while merges play can a tray fit nowhere without the game being over yet.
             ASSERT_TRUE(g->IsMerging()) << "drop " << drops;
             ASSERT_TRUE(t.RunUntilIdle(10));
             continue;
         }
-        const int slot = fitting[(size_t)bot.Range(0, (int)fitting.size())];
-        Coords origin;
-        ASSERT_TRUE(FindPlace(board, RulesMake10::Shapes()[(size_t)tray[(size_t)slot].shape],
-                              tray[(size_t)slot].rotation, bot.Range(0, size.x * size.y), origin));
+        const Coords origin = FigureOrigin(cells);
         const int before = g->gameState->Score();
         DragFigure(slot, origin);
         ++drops;
