@@ -108,27 +108,17 @@ NumberField GameController1010::BoardValues() const {
 }
 
 FigureTrayValues GameController1010::TrayValues() const {
-    FigureTrayValues out(tray.Size());
-    for (size_t i = 0; i < tray.Size(); ++i) {
-        FigureController* figure = tray.figureControllers[i];
-        if (!figure || figure->IsEmpty() || i >= figures.size() || figures[i] < 0) continue;
-        out[i].shape = figures[i];
-        out[i].rotation = i < figureRotations.size() ? figureRotations[i] : 0;
-        for (NumberedBrick* b : figure->LiveBricks()) out[i].values.push_back(Rules1010::StoredValue(b->ColorIndex()));
-    }
-    return out;
+    return tray.Values(figures, figureRotations, [](const NumberedBrick& b) { return Rules1010::StoredValue(b.ColorIndex()); });
 }
 
 // ---- the drop ----
 
 void GameController1010::FigureOnPointerUp(FigureController& figure) {
+    int slot = -1;
     std::vector<Coords> cells;
-    if (!TryGetCoords(figure.bricks, cells)) return;
-    const int slot = tray.SlotOf(&figure);
-    if (slot < 0) return;
+    if (!tray.DropCells(figure, slot, cells)) return;
     NumberField board = BoardValues();
     FigureTrayValues offers = TrayValues();
-    const FigureTrayValues before = offers;
     SaveGameState();
     const Rules1010::Drop drop = Rules().DropFigure(board, offers, slot, cells, world().random());
     if (!drop.placed) {

@@ -59,6 +59,24 @@ void FigureTray::Connect(std::function<void(FigureController&)> onPointerUp) {
     }
 }
 
+FigureTrayValues FigureTray::Values(const std::vector<int>& figures, const std::vector<float>& rotations,
+                                    const std::function<int(const NumberedBrick& brick)>& value) const {
+    FigureTrayValues out(Size());
+    for (size_t i = 0; i < Size(); ++i) {
+        FigureController* figure = figureControllers[i];
+        if (!figure || figure->IsEmpty() || i >= figures.size() || figures[i] < 0) continue;
+        out[i].shape = figures[i];
+        out[i].rotation = i < rotations.size() ? rotations[i] : 0;
+        for (NumberedBrick* b : figure->LiveBricks()) out[i].values.push_back(value(*b));
+    }
+    return out;
+}
+
+bool FigureTray::DropCells(const FigureController& figure, int& slot, std::vector<Coords>& cells) const {
+    slot = SlotOf(&figure);
+    return slot >= 0 && board_.TryGetCoords(figure.bricks, cells);
+}
+
 NumberedBrick* FigureTray::SpawnBrick(Coords coords, int number, int colorIndex) {
     View* v = board_.world().Instantiate(board_.brickTemplate, board_.fieldTransform);
     auto* brick = v ? v->Get<NumberedBrick>() : nullptr;

@@ -72,6 +72,13 @@ public:
     void UpdatePreview(const LinesPreview& lines);
     void HidePreview();
 
+    // The tray as the rules see it: per slot the stored shape and rotation and each live brick's value.
+    FigureTrayValues Values(const std::vector<int>& figures, const std::vector<float>& rotations,
+                            const std::function<int(const NumberedBrick& brick)>& value) const;
+    // Where a released figure would land: its slot and one free cell per brick; false when it does not
+    // fit (or is not a figure of this tray).
+    bool DropCells(const FigureController& figure, int& slot, std::vector<Coords>& cells) const;
+
     // A board brick from the board's brick template standing on the cell, its click going to the booster
     // target; entered in the field.
     NumberedBrick* SpawnBrick(Coords coords, int number, int colorIndex);

@@ -162,24 +162,15 @@ void GameController_Make10::SpawnFigure(FigureController& figure, int figureInde
 NumberField GameController_Make10::BoardValues() const { return BoardNumbers(field); }
 
 FigureTrayValues GameController_Make10::TrayValues() const {
-    FigureTrayValues out(tray.Size());
-    for (size_t i = 0; i < tray.Size(); ++i) {
-        FigureController* figure = tray.figureControllers[i];
-        if (!figure || figure->IsEmpty() || i >= figures.size() || figures[i] < 0) continue;
-        out[i].shape = figures[i];
-        out[i].rotation = i < figureRotations.size() ? figureRotations[i] : 0;
-        for (NumberedBrick* b : figure->LiveBricks()) out[i].values.push_back(b->Number());
-    }
-    return out;
+    return tray.Values(figures, figureRotations, [](const NumberedBrick& b) { return b.Number(); });
 }
 
 // ---- the drop ----
 
 void GameController_Make10::FigureOnPointerUp(FigureController& figure) {
+    int slot = -1;
     std::vector<Coords> cells;
-    if (!TryGetCoords(figure.bricks, cells)) return;
-    const int slot = tray.SlotOf(&figure);
-    if (slot < 0) return;
+    if (!tray.DropCells(figure, slot, cells)) return;
     NumberField board = BoardValues();
     FigureTrayValues offers = TrayValues();
     SaveGameState();
