@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 using testing::GameStateSample;
 using testing::TestWorld;
 
-const fs::path kCorpus = fs::path(SEPTET_SOURCE_DIR) / ".." / "shared" / "corpora" / "jsontestsuite";
+// Kept in the repository (with its licence), so the test runs, and can fail, on every clone.
+const fs::path kCorpus = fs::path(SEPTET_SOURCE_DIR) / "tests" / "data" / "corpora" / "jsontestsuite";
 
 struct Sample {
     std::string name;
@@ -95,7 +96,8 @@ Loaded CheckState(TestWorld& w, const std::string& name, const std::string& text
 
 TEST(StoredTextCorpus, EveryFileLoadsOrIsTreatedAsMissing) {
     const std::vector<Sample> samples = CorpusSamples();
-    if (samples.empty()) GTEST_SKIP() << "JSON test corpus not found at " << kCorpus.string();
+    // The corpus holds 340 files; far fewer means it was not found or not checked out whole.
+    ASSERT_GE(samples.size(), 300u) << "JSON test corpus missing or incomplete at " << kCorpus.string();
 
     TestWorld w;
     int loadedProgress = 0;
