@@ -35,6 +35,12 @@ class Join {
 public:
     struct State {
         int pending = 0;
+        // Run once, in the call of the last arrival (Then).
+        std::function<void()> then;
+        void ArriveOne() {
+            if (pending <= 0) return;
+            if (--pending == 0 && then) std::exchange(then, nullptr)();
+        }
     };
     struct Awaitable {
         std::shared_ptr<const State> state;
@@ -44,9 +50,7 @@ public:
 
     void Expect(int count = 1) { state_->pending += count; }
     // One arrival; more arrivals than expected are ignored.
-    void Arrive() {
-        if (state_->pending > 0) --state_->pending;
-    }
+    void Arrive() { state_->ArriveOne(); }
     // Expects one more arrival and returns the callback that delivers it. The callback arrives once,
     // however often it (or a copy of it) is called.
     std::function<void()> Arrival() {
@@ -55,11 +59,20 @@ public:
         return [state = state_, fired] {
             if (*fired) return;
             *fired = true;
-            if (state->pending > 0) --state->pending;
+            state->ArriveOne();
         };
     }
     int pending() const { return state_->pending; }
     bool done() const { return state_->pending <= 0; }
+    // Runs fn in the same call as the last arrival, or at once when nothing is pending: for chains of
+    // completion callbacks, which must go on in the frame their work ends. Replaces an earlier fn.
+    void Then(std::function<void()> fn) {
+        if (state_->pending <= 0) {
+            if (fn) fn();
+            return;
+        }
+        state_->then = std::move(fn);
+    }
     // co_await join.Wait(): goes on at once when nothing is pending.
     Awaitable Wait() const { return {state_}; }
 

@@ -6,6 +6,7 @@
 #include "framework/board/boosters_helper.h"
 #include "framework/bricks/move_helper.h"
 #include "framework/state/user_progress.h"
+#include "platform/sequence.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
 
@@ -58,7 +59,7 @@ void MergePlayer::PlayStep(const std::shared_ptr<Playback>& playback, size_t ind
     BaseGameController& board = *board_;
     const MergeStep& step = playback->chain.steps[index];
     auto survivors = std::make_shared<std::vector<Ref<NumberedBrick>>>();
-    auto pending = std::make_shared<int>((int)step.groups.size());
+    Join converged;
     for (const MergeGroup& group : step.groups) {
         survivors->push_back(board.field[group.target]);
         auto paths = std::make_shared<std::vector<BrickPath>>();
@@ -68,10 +69,9 @@ void MergePlayer::PlayStep(const std::shared_ptr<Playback>& playback, size_t ind
         }
         for (const std::vector<Coords>& path : group.paths)
             if (!path.empty() && path.front() != group.target) board.field[path.front()] = nullptr;
-        AnimateMerge(paths, [this, playback, index, survivors, pending] {
-            if (--*pending == 0) OnConverged(playback, index, survivors);
-        });
+        AnimateMerge(paths, converged.Arrival());
     }
+    converged.Then([this, playback, index, survivors] { OnConverged(playback, index, survivors); });
 }
 
 void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t index,
@@ -79,7 +79,7 @@ void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t 
     if (!Live(*playback)) return;
     const MergeStep& step = playback->chain.steps[index];
     GameState* state = board_->State();
-    auto pending = std::make_shared<int>((int)step.groups.size());
+    Join grown;
     for (size_t i = 0; i < step.groups.size(); ++i) {
         NumberedBrick* survivor = (*survivors)[i].get();
         // The survivor went with an undo; its chain is over.
@@ -89,11 +89,10 @@ void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t 
         survivor->SetNumber(number);
         if (colorIndex) survivor->SetColorIndex(colorIndex(number));
         if (survivorToFront) survivor->view().SetAsLastSibling();
-        survivor->DoMergingAnimation([this, playback, index, survivors, pending] {
-            if (--*pending == 0) OnGrown(playback, index, survivors);
-        });
+        survivor->DoMergingAnimation(grown.Arrival());
         if (state && !scoreBooked) state->SetScore(SaturatingAdd(state->Score(), number));
     }
+    grown.Then([this, playback, index, survivors] { OnGrown(playback, index, survivors); });
 }
 
 void MergePlayer::OnGrown(const std::shared_ptr<Playback>& playback, size_t index,
@@ -123,12 +122,10 @@ void MergePlayer::PlayFalls(const std::vector<GravityMove>& falls, std::function
     }
     const int generation = generation_;
     Ref<BaseGameController> self(board_);
-    auto pending = std::make_shared<int>((int)slides.size());
-    auto next = [this, pending, generation, self, onComplete] {
-        if (--*pending == 0 && self && generation == generation_ && onComplete) onComplete();
-    };
+    Join landed;
     bool first = true;
     for (auto& [brick, cell] : slides) {
+        auto next = landed.Arrival();
         if (!brick) {
             next();
             continue;
@@ -145,6 +142,9 @@ void MergePlayer::PlayFalls(const std::vector<GravityMove>& falls, std::function
             moved->DoLandingAnimation(next);
         });
     }
+    landed.Then([this, generation, self, onComplete] {
+        if (self && generation == generation_ && onComplete) onComplete();
+    });
 }
 
 void MergePlayer::PlayDestroyed(const std::shared_ptr<Playback>& playback, const MergeGroup& group) {
@@ -194,14 +194,13 @@ void MergePlayer::AnimateMerge(std::shared_ptr<std::vector<BrickPath>> brickPath
         moves.push_back({p.brick, p.path.front()});
         p.path.erase(p.path.begin());
     }
-    auto remaining = std::make_shared<int>((int)moves.size());
-    auto next = [this, brickPaths, onComplete, remaining] {
-        if (--*remaining == 0) AnimateMerge(brickPaths, onComplete);
-    };
+    Join step;
     for (auto& [brick, cell] : moves) {
-        if (brick) brick->DoLocalMove(board_->GetBrickPosition(Vec2(cell)), next);
-        else next();  // a brick that vanished still counts as arrived
+        auto arrived = step.Arrival();
+        if (brick) brick->DoLocalMove(board_->GetBrickPosition(Vec2(cell)), arrived);
+        else arrived();  // a brick that vanished still counts as arrived
     }
+    step.Then([this, brickPaths, onComplete] { AnimateMerge(brickPaths, onComplete); });
 }
 
 }  // namespace septet

@@ -328,3 +328,36 @@ TEST(EventTest, SubscriptionsEndTheirListenerAndMayOutliveTheEvent) {
 
 }  // namespace
 }  // namespace septet
+
+namespace septet {
+namespace {
+
+// Completion chains go on in the call of their last arrival, whatever order the arrivals come in,
+// and a join with nothing expected goes on at once.
+TEST(JoinThen, RunsOnceInTheLastArrivalsCall) {
+    Join join;
+    auto a = join.Arrival();
+    auto b = join.Arrival();
+    int ran = 0;
+    join.Then([&] { ++ran; });
+    b();
+    EXPECT_EQ(ran, 0);
+    a();
+    a();  // a callback arrives once
+    EXPECT_EQ(ran, 1);
+    join.Arrive();  // more arrivals than expected change nothing
+    EXPECT_EQ(ran, 1);
+
+    Join empty;
+    empty.Then([&] { ++ran; });
+    EXPECT_EQ(ran, 2);
+
+    // Work that finishes before the chain is set up still counts.
+    Join early;
+    early.Arrival()();
+    early.Then([&] { ++ran; });
+    EXPECT_EQ(ran, 3);
+}
+
+}  // namespace
+}  // namespace septet
