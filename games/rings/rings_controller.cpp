@@ -89,17 +89,18 @@ void RingsController::Clear(int color) {
 
 Sequence RingsController::ClearColors(int color) {
     CheckColor(color);
-    std::vector<Ring*> cleared;
-    const std::vector<Ring*> rings = Rings();
+    std::vector<size_t> cleared;
     for (size_t i = 0; i < 3; ++i)
         if (ringStates[i] == color) {
             ringStates[i] = emptyColor;
-            cleared.push_back(rings[i]);
+            cleared.push_back(i);
         }
     co_await WaitSeconds{kClearDelay};
     Animate(color);
-    for (Ring* ring : cleared)
-        if (ring) ring->Fade();
+    const std::vector<Ring*> rings = Rings();
+    // A slot that took a new ring meanwhile keeps it on screen.
+    for (size_t i : cleared)
+        if (rings[i] && ringStates[i] == emptyColor) rings[i]->Fade();
 }
 
 void RingsController::Highlight(bool value) {

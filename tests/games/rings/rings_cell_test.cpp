@@ -81,6 +81,19 @@ TEST_F(RingCellTest, ClearEmptiesEverySlotAtOnceWithOneSequencePerColour) {
     EXPECT_EQ(cell.middleRing->view().Get<Animator>()->current(), "Fade");
 }
 
+// A set dropped within the quarter second into a slot just cleared keeps its ring on screen.
+TEST_F(RingCellTest, ARingDroppedIntoASlotThatIsStillFadingStaysShown) {
+    RingsController& cell = NewCell({2, 1, -1});
+    cell.Clear(2);
+    t.RunFrames(3);
+    cell.Merge(RingSlots{4, -1, -1});
+    t.RunFor(RingsController::kClearDelay + 0.1f);
+    EXPECT_EQ(cell.States(), (RingSlots{4, 1, -1}));
+    EXPECT_NE(cell.bigRing->view().Get<Animator>()->current(), "Fade");
+    EXPECT_EQ(cell.bigRing->view().animAlpha, 1.0f);
+    EXPECT_EQ(cell.bigRing->image->color, Theme().spriteColors[4]);
+}
+
 TEST_F(RingCellTest, ClearingAColourTheCellLacksStillAnimatesAfterAQuarterSecond) {
     RingsController& cell = NewCell({2, -1, 4});
     cell.Clear(6);
