@@ -24,7 +24,7 @@ struct RingShape {
     float radius;
     float band;
 };
-constexpr RingShape kRingShapes[3] = {{"BigRing", 0.45f, 0.105f}, {"MiddleRing", 0.31f, 0.095f}, {"SmallRing", 0.175f, 0.085f}};
+constexpr RingShape kRingShapes[3] = {{"BigRing", 0.42f, 0.1f}, {"MiddleRing", 0.29f, 0.09f}, {"SmallRing", 0.165f, 0.08f}};
 
 std::shared_ptr<const AnimationClip> Clip(AnimationClip clip) { return std::make_shared<const AnimationClip>(std::move(clip)); }
 

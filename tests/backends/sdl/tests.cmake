@@ -53,3 +53,13 @@ if(SEPTET_CONTENT_READY)
     set_tests_properties(sdl_septet.smoke_${game} PROPERTIES ENVIRONMENT "${sdl_test_env}")
   endforeach()
 endif()
+
+# The rings game: paged to, paid for and played once in the real program (run_rings_smoke.cmake).
+if(SEPTET_CONTENT_READY)
+  add_executable(rings_smoke_check "${sdl_tests_dir}/rings_smoke_check.cpp")
+  target_link_libraries(rings_smoke_check PRIVATE SDL2::SDL2 SDL2_image::SDL2_image nlohmann_json::nlohmann_json)
+  add_test(NAME sdl_septet.rings_smoke
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:septet> -DCHECKER=$<TARGET_FILE:rings_smoke_check>
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/test-rings -P "${sdl_tests_dir}/run_rings_smoke.cmake")
+  set_tests_properties(sdl_septet.rings_smoke PROPERTIES ENVIRONMENT "${sdl_test_env}")
+endif()
