@@ -131,7 +131,7 @@ View* BuildRingCell(View& parent) {
         // The mark sits on the band's top, as large as the band allows.
         View* markView = ringView->AddChild("Mark");
         const float diameter = 2 * shape.radius;
-        const float side = shape.band * 0.8f / diameter;
+        const float side = shape.band * 1.1f / diameter;
         const float centre = 1 - shape.band / 2 / diameter;
         markView->anchorMin = {0.5f - side / 2, centre - side / 2};
         markView->anchorMax = {0.5f + side / 2, centre + side / 2};

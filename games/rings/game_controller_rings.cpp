@@ -1,6 +1,7 @@
 #include "games/rings/game_controller_rings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "framework/boosters/boosters_controller.h"
@@ -58,7 +59,9 @@ void GameController_Rings::CreateCellViews() {
             v->anchorMin = v->anchorMax = {0, 0};
             v->sizeDelta = GetBrickSize();
             v->anchoredPosition = GetBrickPosition(Vec2(Coords{x, y}));
-            v->name = "Cell";
+            char name[32];
+            std::snprintf(name, sizeof name, "Cell_%d_%d", x, y);
+            v->name = name;
             // The tiles only show where the cells are; the ring cells above them take the taps.
             std::vector<Graphic*> graphics;
             v->GetInChildren(graphics);
@@ -73,7 +76,9 @@ void GameController_Rings::SpawnRingBrick(Coords coords) {
     v->anchorMin = v->anchorMax = {0, 0};
     v->sizeDelta = GetBrickSize();
     v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    v->name = "RingCell";
+    char name[32];
+    std::snprintf(name, sizeof name, "RingCell_%d_%d", coords.x, coords.y);
+    v->name = name;
     cell->marks = &ringMarks;
     Ref<RingsController> ref(cell);
     cell->MergeColor.Subscribe([this, ref](int color) {

@@ -213,6 +213,60 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('the rings game: a set dragged onto a cell lands there and is back after a reload', async () => {
+    // A returning player who bought the rings game and left it open.
+    const progress = { coins: 0, purchasedItems: ['Rings'], purchaseInProgress: [], currentGameId: 'Rings' };
+    const { context, page, messages } = await openPage(phone, (record) => {
+      if (!sessionStorage.getItem('seeded')) {
+        localStorage.setItem('septet:UserProgress', `s:${record}`);
+        sessionStorage.setItem('seeded', '1');
+      }
+    }, JSON.stringify(progress));
+    const storedRings = async () => {
+      const text = await page.evaluate(() => localStorage.getItem('septet:Rings'));
+      assert.ok(text && text.startsWith('s:'), `septet:Rings holds a string record: ${text}`);
+      return JSON.parse(text.slice(2));
+    };
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      const before = await storedRings();
+      assert.equal(before.rings.length, 9);
+      assert.ok(before.rings.every((r) => r.State.every((v) => v === -1)), 'a new rings board is empty');
+      const set = await page.evaluate(() => window.septet.viewRect('Rings/NextRing/RingSet'));
+      const cell = await page.evaluate(() => window.septet.viewRect('Rings/Field/RingCell_0_2'));
+      assert.ok(set && cell, 'the set and the top-left cell are on screen');
+      assert.match(await page.evaluate(({ x, y }) => window.septet.hitPath(x, y), { x: set.x + set.width / 2, y: set.y + set.height / 2 }),
+                   /RingSet$/, 'a press on the set takes the set');
+      // The held set floats 170 canvas units above the finger; the set is one cell (260 units) wide.
+      const lift = 170 * set.width / 260;
+      await page.mouse.move(set.x + set.width / 2, set.y + set.height / 2);
+      await page.mouse.down();
+      const to = { x: cell.x + cell.width / 2, y: cell.y + cell.height / 2 + lift };
+      await page.mouse.move(to.x, to.y, { steps: 8 });
+      await page.waitForTimeout(150);
+      await page.mouse.up();
+      await page.waitForFunction((old) => {
+        const s = window.septet.state();
+        return s.idle && localStorage.getItem('septet:Rings') !== old;
+      }, `s:${JSON.stringify(before)}`, waitLimit);
+      await waitIdle(page);
+      const played = await storedRings();
+      // Cell (0, 2) is element 0 * 3 + 2 and took the set that was on offer.
+      assert.deepEqual(played.rings[2].State, before.nextRing);
+      assert.notDeepEqual(played.nextRing, before.nextRing);
+
+      await page.reload();
+      await waitIdle(page);
+      const reloaded = await storedRings();
+      assert.deepEqual(reloaded.rings, played.rings);
+      assert.deepEqual(reloaded.nextRing, played.nextRing);
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a storage that refuses writes is logged and the game plays on', async () => {
     const { context, page, messages } = await openPage(phone, () => {
       // A full quota: something else fills the storage, and every write of the game is refused.

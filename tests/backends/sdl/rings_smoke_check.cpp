@@ -58,6 +58,9 @@ const nlohmann::json* FindPath(const nlohmann::json& dump, const std::string& pa
 
 const std::string kBoard = "Canvas/Main/Boards/Rings";
 
+// A ring cell of the board, "RingCell_x_y".
+bool IsCell(const nlohmann::json& v) { return v["path"].get<std::string>().rfind(kBoard + "/Field/RingCell_", 0) == 0; }
+
 int PlanPay(const std::string& dir, int pages, const std::string& scriptOut) {
     for (int page = 0; page < pages; ++page) {
         nlohmann::json dump = Load(dir + "/page_" + std::to_string(page) + ".json");
@@ -89,7 +92,7 @@ int PlanDrop(const std::string& dumpPath, const std::string& payScript, const st
     if (!set) return Fail(dumpPath + ": no ring set on offer");
     const nlohmann::json* target = nullptr;
     for (auto& v : dump["views"]) {
-        if (v["path"] != kBoard + "/Field/RingCell") continue;
+        if (!IsCell(v)) continue;
         // The top-left cell: the smallest x and y (from the top).
         if (!target || BoxOf(v).cx() + BoxOf(v).cy() < BoxOf(*target).cx() + BoxOf(*target).cy()) target = &v;
     }
@@ -126,7 +129,7 @@ int Check(const std::string& beforePng, const std::string& smokePng, const std::
     Box cell;
     bool found = false;
     for (auto& v : dump["views"])
-        if (v["path"] == kBoard + "/Field/RingCell" && BoxOf(v).Contains(x, y)) {
+        if (IsCell(v) && BoxOf(v).Contains(x, y)) {
             cell = BoxOf(v);
             found = true;
         }
