@@ -23,7 +23,8 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
     int moves = 0, games = 1;
     // tools/soak.sh raises the count through SEPTET_SOAK_MOVES for long runs under the sanitizers.
     const char* soak = std::getenv("SEPTET_SOAK_MOVES");
-    const int kMoves = soak && std::atoi(soak) > 0 ? std::atoi(soak) : 2500;
+    constexpr int kNormalMoves = 2500;
+    const int kMoves = soak && std::atoi(soak) > 0 ? std::atoi(soak) : kNormalMoves;
     while (moves < kMoves) {
         if (g->gameState->IsGameOver()) {
             // Restart as the restart button does: reset, write, reload the screen.
@@ -101,6 +102,8 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
         : Final{28, 88, 320,
                 "4,2,4,2,8,4,8,2,1,2,8,1,1,4,1,4,4,1,0,8,4,2,32,1,4,8,8,1,2,8,2,0,1,2,2,1,4,1,4,1,8,2,1,16,4,8,0,1,0,"
                 "4,8,4,2,1,0,2,32,4,4,8,0,16,2,16,4,1,0,8,1,2,0,2,0,8,8,1,2,1,2,2,4,"};
+    // The figures are pinned for the normal run; a soak of another length only checks every move.
+    if (kMoves != kNormalMoves) return;
     std::string board;
     for (int n : LiveField()) board += std::to_string(n) + ",";
     EXPECT_EQ(games, expected.games);
