@@ -19,6 +19,11 @@ cmake --build "$dir" -j "${SEPTET_JOBS:-$(nproc)}" --target septet_record_fuzz s
 work=$dir/runs
 rm -rf "$work"
 mkdir -p "$work"
+# The run reads a copy of the data, so that a checkout changing under a long run cannot mix the data
+# of one version with the program of another.
+rm -rf "$dir/data-snapshot"
+cp -r data "$dir/data-snapshot"
+export SEPTET_DATA_DIR=$PWD/$dir/data-snapshot
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for target in record load; do

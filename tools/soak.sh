@@ -10,6 +10,11 @@ tools/deps.sh
 dir=build/sanitize
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPTET_SANITIZE=ON -DSEPTET_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${SEPTET_JOBS:-$(nproc)}" --target septet_games_tests
+# The run reads a copy of the data, so that a checkout changing under a long run cannot mix the data
+# of one version with the program of another.
+rm -rf "$dir/data-snapshot"
+cp -r data "$dir/data-snapshot"
+export SEPTET_DATA_DIR=$PWD/$dir/data-snapshot
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 start=$(date +%s)
 SEPTET_SOAK_MOVES=$moves "$dir/tests/septet_games_tests" --gtest_filter='Boards/ClassicBotTest.*'
