@@ -1,5 +1,5 @@
-// Saving a game state whose undo history is never capped: a 9 x 9 board with 1,000 and 10,000
-// snapshots. Serialising alone; serialising and writing through the SQLite settings store (WAL,
+// Saving a game state after a long game: a 9 x 9 board after 1,000 and 10,000 moves, one undo
+// snapshot pushed per move (the state keeps its newest GameState::kMaxUndoSnapshots). Serialising alone; serialising and writing through the SQLite settings store (WAL,
 // synchronous=NORMAL, so a commit is not synced to disk until a checkpoint); and, as the floors a file
 // write sets, a plain write() of the same text to a temporary file with the same durability as the
 // store (it survives the program's crash, not a power cut), and a write() + fsync(), which survives

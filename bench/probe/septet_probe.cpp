@@ -5,7 +5,7 @@
 //   septet_probe window [--settle S] [--measure S] [--runs N] [--capture FILE] -- COMMAND...
 //       runs COMMAND on the X display of $DISPLAY N times; each run times the first mapped
 //       top-level window and the first frame drawn in it (the window's centre pixel turns from the
-//       empty window's black to something else), waits S seconds, then samples the process for
+//       empty window's black to something else) and the CPU time the program had used by then, waits S seconds, then samples the process for
 //       --measure seconds (CPU share, memory, threads), ends it with SIGTERM and times the exit.
 //       Prints the medians. --capture FILE writes the window's picture as PNG after the settling.
 //   septet_probe diff A.png B.png
@@ -120,7 +120,7 @@ int RunMany(int runs, const std::vector<char*>& argv) {
 }
 
 struct WindowRun {
-    double mapMs = -1, frameMs = -1, cpuPct = -1, rssMb = -1, threads = -1, exitMs = -1;
+    double mapMs = -1, frameMs = -1, frameCpuMs = -1, cpuPct = -1, rssMb = -1, threads = -1, exitMs = -1;
 };
 
 // The window's picture as a PNG file.
@@ -185,6 +185,7 @@ bool WindowRunOnce(Display* display, const std::vector<char*>& argv, double sett
         if (image) XDestroyImage(image);
         if ((pixel & 0xFFFFFF) != 0) {
             out.frameMs = MsSince(start);
+            out.frameCpuMs = ProcessCpuMs(pid);
             break;
         }
         int status;
@@ -224,7 +225,7 @@ int RunWindow(int runs, double settle, double measure, const std::vector<char*>&
         return 2;
     }
     XSetErrorHandler(&IgnoreXError);
-    std::vector<double> map, frame, cpu, rss, threads, exits;
+    std::vector<double> map, frame, frameCpu, cpu, rss, threads, exits;
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
         WindowRun r;
@@ -234,14 +235,16 @@ int RunWindow(int runs, double settle, double measure, const std::vector<char*>&
         }
         map.push_back(r.mapMs);
         frame.push_back(r.frameMs);
+        frameCpu.push_back(r.frameCpuMs);
         cpu.push_back(r.cpuPct);
         rss.push_back(r.rssMb);
         threads.push_back(r.threads);
         exits.push_back(r.exitMs);
     }
     XCloseDisplay(display);
-    std::printf("map_ms=%.1f frame_ms=%.1f cpu_pct=%.2f rss_mb=%.1f threads=%.0f exit_ms=%.1f failures=%d\n",
-                Median(map), Median(frame), Median(cpu), Median(rss), Median(threads), Median(exits), failures);
+    std::printf("map_ms=%.1f frame_ms=%.1f frame_cpu_ms=%.1f cpu_pct=%.2f rss_mb=%.1f threads=%.0f exit_ms=%.1f failures=%d\n",
+                Median(map), Median(frame), Median(frameCpu), Median(cpu), Median(rss), Median(threads), Median(exits),
+                failures);
     return failures ? 1 : 0;
 }
 
