@@ -24,6 +24,7 @@ View* Build1010Board(View& parent) {
     game->tray.figureControllers = views.figures;
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
+    game->tray.hintView = views.hint;
     return views.root;
 }
 

@@ -68,6 +68,7 @@ View* BuildMake10Board(View& parent) {
     game->tray.figureControllers = views.figures;
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
+    game->tray.hintView = views.hint;
     return views.root;
 }
 
