@@ -52,8 +52,11 @@ TEST_F(Board1010Test, CompletingARowScoresTheBricksThenTheRow) {
     GameController1010& g = Start();
     std::vector<int> scores;
     g.gameState->StateUpdate.Subscribe([&] { scores.push_back(g.gameState->Score()); });
+    // Never played before: the first-run hint shows until this drop.
+    EXPECT_TRUE(g.tray.hintView->activeSelf());
     DragFigure(0, {7, 0});
     EXPECT_EQ(scores, (std::vector<int>{3, 13}));
+    EXPECT_FALSE(g.tray.hintView->activeSelf());
     EXPECT_EQ(BrickCount(), 0);
     EXPECT_TRUE(Figure(0).IsEmpty());
     EXPECT_EQ(g.figures[0], -1);
