@@ -426,8 +426,8 @@ describe('the figure games in the browser', () => {
     for (let i = 0; i < 12 && !(await rect(page, `${game}/Field`)); ++i) {
       const next = centre(await rect(page, 'Next'));
       await page.mouse.click(next.x, next.y);
-      await page.waitForTimeout(400);
-      await waitIdle(page);
+      // A locked game keeps its time stopped and the page busy, so this waits by the clock.
+      await page.waitForTimeout(600);
     }
     assert.ok(await rect(page, `${game}/Field`), `the hub pages to ${game}`);
     for (let i = 0; i < 6 && (await rect(page, 'LockedCard')); ++i) {
@@ -435,9 +435,9 @@ describe('the figure games in the browser', () => {
       await page.mouse.click(buy.x, buy.y);
       // The placeholder video loads, plays and closes by itself.
       await page.waitForTimeout(7500);
-      await waitIdle(page);
     }
     assert.equal(await rect(page, 'LockedCard'), null, `${game} is unlocked with its videos`);
+    await waitIdle(page);
   }
 
   // Drags a figure by its first brick onto empty cells near the middle of the board until one is taken.
