@@ -87,7 +87,7 @@ TEST(ThemeData, EveryGameWithThemesHasAFileAndEveryFileReads) {
         names.push_back(file.filename().string());
         EXPECT_NO_THROW(LoadThemesCollectionFile(file.string())) << file;
     }
-    for (const char* game : {"Classic", "Hexagonal", "Get11", "Merged", "Rings", "Bricks"})
+    for (const char* game : {"Classic", "Hexagonal", "Get11", "1010", "Merged", "Make10", "Rings", "Bricks"})
         EXPECT_NE(std::find(names.begin(), names.end(), "ThemesCollection" + std::string(game) + ".json"), names.end())
             << game;
 }

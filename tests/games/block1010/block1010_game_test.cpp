@@ -2,6 +2,8 @@
 #include <set>
 
 #include "tests/games/block1010/block1010_test_support.h"
+#include "platform/data_files.h"
+#include "presentation/themes/theme_preset.h"
 #include "tests/games/boosters/booster_hub_driver.h"
 
 namespace septet {
@@ -230,6 +232,26 @@ TEST_F(Boosters1010Test, RemovingAFigureIsKeptAndTheLastOneDealsANewSet) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Figure(i).IsEmpty());
     EXPECT_EQ(StoredState()->figures, g.figures);
     EXPECT_FALSE(g.gameState->IsGameOver());
+}
+
+}  // namespace
+}  // namespace septet
+
+namespace septet {
+namespace {
+
+// The bricks carry nothing but their colour, so every theme of the game marks each colour with its own
+// symbol for players who cannot tell the colours apart.
+TEST(Themes1010, EveryThemeMarksEachColourWithItsOwnSymbol) {
+    const ThemesCollection collection = LoadThemesCollectionFile(DataPath("Themes/ThemesCollection1010.json"));
+    ASSERT_GE(collection.themes.size(), 4u);
+    for (const ThemePreset& theme : collection.themes) {
+        SCOPED_TRACE(theme.name);
+        EXPECT_EQ(theme.label.labelType, LabelType::Sprite);
+        std::set<std::string> symbols;
+        for (int i = 0; i < GameState1010::kMaxColorIndex; ++i) symbols.insert(theme.LabelSprite(i));
+        EXPECT_EQ(symbols.size(), (size_t)GameState1010::kMaxColorIndex);
+    }
 }
 
 }  // namespace
