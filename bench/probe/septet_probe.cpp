@@ -8,6 +8,8 @@
 //       empty window's black to something else) and the CPU time the program had used by then, waits S seconds, then samples the process for
 //       --measure seconds (CPU share, memory, threads), ends it with SIGTERM and times the exit.
 //       Prints the medians. --capture FILE writes the window's picture as PNG after the settling.
+//   septet_probe capture WINDOW-ID FILE.png
+//       writes a window's picture as PNG.
 //   septet_probe diff A.png B.png
 //       compares two PNG files pixel by pixel; prints the count of differing pixels and the largest
 //       channel difference. Exit status 0 when identical, 1 when they differ, 2 on an error.
@@ -263,17 +265,26 @@ int Diff(const char* a, const char* b) {
     }
     long long differing = 0;
     int largest = 0;
+    int left = ca->w, top = ca->h, right = -1, bottom = -1;
     for (int y = 0; y < ca->h; ++y) {
         const Uint8* pa = (const Uint8*)ca->pixels + y * ca->pitch;
         const Uint8* pb = (const Uint8*)cb->pixels + y * cb->pitch;
         for (int x = 0; x < ca->w; ++x) {
             int worst = 0;
             for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs((int)pa[x * 4 + c] - (int)pb[x * 4 + c]));
-            if (worst) ++differing;
+            if (worst) {
+                ++differing;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
             largest = std::max(largest, worst);
         }
     }
-    std::printf("differing_pixels=%lld largest_difference=%d\n", differing, largest);
+    std::printf("differing_pixels=%lld largest_difference=%d", differing, largest);
+    if (differing) std::printf(" box=%d,%d-%d,%d", left, top, right, bottom);
+    std::printf("\n");
     return differing ? 1 : 0;
 }
 
@@ -281,6 +292,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: septet_probe run N -- COMMAND...\n"
                  "       septet_probe window [--settle S] [--measure S] [--runs N] [--capture FILE] -- COMMAND...\n"
+                 "       septet_probe capture WINDOW-ID FILE.png\n"
                  "       septet_probe diff A.png B.png\n");
     return 2;
 }
@@ -291,6 +303,15 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     std::string mode = argv[1];
     if (mode == "diff") return argc == 4 ? Diff(argv[2], argv[3]) : Usage();
+    if (mode == "capture") {
+        if (argc != 4) return Usage();
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return 2;
+        XSetErrorHandler(&IgnoreXError);
+        bool ok = Capture(display, (Window)std::strtoul(argv[2], nullptr, 0), argv[3]);
+        XCloseDisplay(display);
+        return ok ? 0 : 2;
+    }
     int i = 2;
     int runs = 1;
     double settle = 1, measure = 0;
