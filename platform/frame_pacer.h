@@ -37,6 +37,24 @@ public:
         return kLoopFrameSeconds;
     }
 
+    // FrameSecondsFor for the program's next frame, walking the view tree for animators only every
+    // kLoopChecks frames while the answer stays the loop rate; input or a running sequence gives the
+    // full rate at once and a fresh look next time.
+    static constexpr int kLoopChecks = 4;
+    double NextFrameSeconds(World& world, bool hadInput) {
+        if (hadInput || world.RunningSequenceCount() > 0) {
+            loopFrames_ = 0;
+            return kFrameSeconds;
+        }
+        if (loopFrames_ % kLoopChecks != 0) {
+            ++loopFrames_;
+            return kLoopFrameSeconds;
+        }
+        double seconds = FrameSecondsFor(world, false);
+        loopFrames_ = seconds == kLoopFrameSeconds ? loopFrames_ + 1 : 0;
+        return seconds;
+    }
+
     // Game time for a frame that began `elapsed` seconds after the previous one. After an idle sleep
     // nothing was moving, so the whole pause may pass at once.
     double FrameTime(double elapsed) {
@@ -64,6 +82,7 @@ private:
     std::optional<DrawList> onScreen_;
     bool redraw_ = true;
     bool sleptSinceLastFrame_ = false;
+    int loopFrames_ = 0;  // frames in a row at the loop rate
 };
 
 }  // namespace septet

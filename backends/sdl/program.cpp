@@ -524,8 +524,8 @@ int Program::RunWindow() {
             if (SDL_WaitEventTimeout(&event, FramePacer::kIdleWakeMs)) HandleEvent(event);
             continue;
         }
-        double frameSeconds = FramePacer::FrameSecondsFor(*world_, hadInput || mouseDown_ || !fingers_.empty() ||
-                                                                       (player_ && !player_->finished()));
+        double frameSeconds = pacer_.NextFrameSeconds(*world_, hadInput || mouseDown_ || !fingers_.empty() ||
+                                                                   (player_ && !player_->finished()));
         Uint64 deadline = frameStart + (Uint64)(frequency * frameSeconds);
         while (running_ && !stopSignal) {
             Uint64 now = SDL_GetPerformanceCounter();

@@ -56,6 +56,31 @@ TEST_F(FramePacerTest, OnlyLoopingClipsRunAtTheLoopRate) {
     EXPECT_EQ(FramePacer::FrameSecondsFor(t.world(), false), FramePacer::kLoopFrameSeconds);
 }
 
+TEST_F(FramePacerTest, TheProgramLooksAtItsAnimatorsEveryFewLoopFrames) {
+    FramePacer pacer;
+    animator->SetTrigger("Blink");
+    t.RunFrames(1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pacer.NextFrameSeconds(t.world(), false), FramePacer::kLoopFrameSeconds);
+    // A clip that ends starts without input: seen at the next look, within kLoopChecks frames.
+    View* other = t.world().root().AddChild("other");
+    Animator* landing = other->Add<Animator>();
+    landing->clips["Land"] = Pulse("Land", false);
+    t.RunFrames(1);
+    landing->SetTrigger("Land");
+    t.RunFrames(1);
+    int looped = 0;
+    while (pacer.NextFrameSeconds(t.world(), false) == FramePacer::kLoopFrameSeconds) ++looped;
+    EXPECT_LT(looped, FramePacer::kLoopChecks);
+    EXPECT_EQ(pacer.NextFrameSeconds(t.world(), false), FramePacer::kFrameSeconds);
+    // Input gives the full rate at once, and the next frame looks again.
+    t.RunFor(1);
+    EXPECT_EQ(pacer.NextFrameSeconds(t.world(), false), FramePacer::kLoopFrameSeconds);
+    EXPECT_EQ(pacer.NextFrameSeconds(t.world(), true), FramePacer::kFrameSeconds);
+    landing->SetTrigger("Land");
+    t.RunFrames(1);
+    EXPECT_EQ(pacer.NextFrameSeconds(t.world(), false), FramePacer::kFrameSeconds);
+}
+
 TEST(FramePacer, ARedrawOfEverythingIsWantedFirstAndAfterInvalidation) {
     FramePacer pacer;
     DrawList list;
