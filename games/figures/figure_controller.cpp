@@ -8,6 +8,16 @@ void FigureController::Rotate(float rotation) {
         if (b) b->view().localRotation = -rotation;
 }
 
+void FigureController::OnPointerDown(const PointerEvent& e) {
+    if (!IsHeld()) dragged_ = false;
+    DraggablePiece::OnPointerDown(e);
+}
+
+void FigureController::OnBeginDrag(const PointerEvent& e) {
+    dragged_ = true;
+    DraggablePiece::OnBeginDrag(e);
+}
+
 NumberedBrick* FigureController::BrickAt(size_t index) const {
     if (index >= bricks.size()) return nullptr;
     return dynamic_cast<NumberedBrick*>(bricks[index].get());

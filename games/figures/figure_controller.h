@@ -19,6 +19,16 @@ public:
     NumberedBrick* BrickAt(size_t index) const;
     // The live bricks, in creation order.
     std::vector<NumberedBrick*> LiveBricks() const;
+
+    // Whether the gesture being released (or the last one) moved the figure as a drag. A press and
+    // release in place lifts the figure too, but is no drop.
+    bool WasDragged() const { return dragged_; }
+
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnBeginDrag(const PointerEvent& e) override;
+
+private:
+    bool dragged_ = false;
 };
 
 }  // namespace septet

@@ -49,8 +49,9 @@ void FigureTray::Connect(std::function<void(FigureController&)> onPointerUp) {
     subscriptions_.clear();
     for (FigureController* figure : figureControllers) {
         if (!figure) continue;
+        // A press and release in place is no drop, even where the lifted figure floats over the board.
         subscriptions_.push_back(figure->PointerUp.Listen([onPointerUp](DraggablePiece* piece) {
-            if (auto* f = dynamic_cast<FigureController*>(piece)) onPointerUp(*f);
+            if (auto* f = dynamic_cast<FigureController*>(piece); f && f->WasDragged()) onPointerUp(*f);
         }));
         Ref<BaseGameController> board(&board_);
         subscriptions_.push_back(figure->PointerClick.Listen([board](DraggablePiece* piece) {

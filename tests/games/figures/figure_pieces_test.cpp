@@ -45,6 +45,28 @@ TEST_F(FigurePiecesTest, PressAndReleaseWithoutMovingReturnsHomeAtHomeScale) {
     EXPECT_TRUE(g.gameState->fieldSaves.empty());  // nothing to undo
 }
 
+TEST_F(FigurePiecesTest, APressAndReleaseInPlaceDropsNothingEvenOverTheBoard) {
+    StoreGame({}, {{0, 0, 1}, {0, 0, 2}, {0, 0, 3}});
+    GameController1010& g = Start();
+    FigureController& f = Figure(0);
+    Watch(f);
+    // The top of the figure's rectangle: lifted from there, its brick floats over the bottom row.
+    const Rect r = f.view().rect();
+    const Vec2 top = f.view().LocalToWorld().Apply({r.center().x, r.max().y - 2});
+    t.world().PointerDown(top);
+    t.RunFrames(12);
+    ASSERT_TRUE(f.IsHeld());
+    std::vector<Coords> cells;
+    ASSERT_TRUE(g.TryGetCoords(f.bricks, cells));  // it hangs over the board where it would fit
+    t.world().PointerUp(top);
+    t.RunFrames(1);
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(f.IsEmpty());
+    EXPECT_EQ(BrickCount(), 0);
+    EXPECT_EQ(g.gameState->Score(), 0);
+}
+
 TEST_F(FigurePiecesTest, ABlockedFigureStaysButAClickIsRaised) {
     StoreGame({}, {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}});
     GameController1010& g = Start();
