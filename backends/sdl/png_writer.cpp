@@ -1,5 +1,6 @@
 #include "backends/sdl/png_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,13 +36,34 @@ bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error)
     };
     const int w = surface->w, h = surface->h;
     const size_t rowBytes = (size_t)w * 4 + 1;
-    // Rows in RGBA order, each led by its filter byte: 2, "up", the difference to the row above.
-    std::vector<unsigned char> rows(rowBytes * (size_t)h);
-    std::vector<unsigned char> previous((size_t)w * 4, 0), current((size_t)w * 4);
-    if (SDL_LockSurface(surface) != 0) return fail(SDL_GetError());
-    for (int y = 0; y < h; ++y) {
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return fail("cannot start the compressor");
+    // Rows are deflated one at a time as they are made: no copy of the whole picture is kept.
+    std::vector<unsigned char> compressed(std::max<size_t>(4096, rowBytes * (size_t)h / 16));
+    z.next_out = compressed.data();
+    z.avail_out = (uInt)compressed.size();
+    auto deflateSome = [&](int flush) {
+        while (true) {
+            int rc = deflate(&z, flush);
+            if (rc == Z_STREAM_ERROR) return false;
+            if (flush == Z_FINISH && rc == Z_STREAM_END) return true;
+            if (z.avail_out > 0 && (flush != Z_FINISH) && z.avail_in == 0) return true;
+            size_t used = compressed.size() - z.avail_out;
+            compressed.resize(compressed.size() * 2);
+            z.next_out = compressed.data() + used;
+            z.avail_out = (uInt)(compressed.size() - used);
+        }
+    };
+    // Each row in RGBA order, led by its filter byte: 2, "up", the difference to the row above.
+    std::vector<unsigned char> previous((size_t)w * 4, 0), current((size_t)w * 4), line(rowBytes);
+    if (SDL_LockSurface(surface) != 0) {
+        deflateEnd(&z);
+        return fail(SDL_GetError());
+    }
+    const bool argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    bool ok = true;
+    for (int y = 0; y < h && ok; ++y) {
         const Uint32* in = (const Uint32*)((const Uint8*)surface->pixels + (size_t)y * surface->pitch);
-        const bool argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
         for (int x = 0; x < w; ++x) {
             Uint8 r, g, b, a;
             if (argb) {
@@ -58,24 +80,18 @@ bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error)
             p[2] = b;
             p[3] = a;
         }
-        unsigned char* row = &rows[(size_t)y * rowBytes];
-        row[0] = 2;
-        for (size_t i = 0; i < current.size(); ++i) row[1 + i] = (unsigned char)(current[i] - previous[i]);
+        line[0] = 2;
+        for (size_t i = 0; i < current.size(); ++i) line[1 + i] = (unsigned char)(current[i] - previous[i]);
         previous.swap(current);
+        z.next_in = line.data();
+        z.avail_in = (uInt)line.size();
+        ok = deflateSome(Z_NO_FLUSH);
     }
     SDL_UnlockSurface(surface);
-
-    std::vector<unsigned char> compressed(compressBound((uLong)rows.size()));
-    z_stream z{};
-    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return fail("cannot start the compressor");
-    z.next_in = rows.data();
-    z.avail_in = (uInt)rows.size();
-    z.next_out = compressed.data();
-    z.avail_out = (uInt)compressed.size();
-    int rc = deflate(&z, Z_FINISH);
+    ok = ok && deflateSome(Z_FINISH);
     size_t compressedSize = z.total_out;
     deflateEnd(&z);
-    if (rc != Z_STREAM_END) return fail("the compressor failed");
+    if (!ok) return fail("the compressor failed");
 
     std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
@@ -89,10 +105,10 @@ bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error)
 
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return fail(std::strerror(errno));
-    bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     int savedErrno = errno;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) return fail(std::strerror(savedErrno ? savedErrno : errno));
+    written = std::fclose(f) == 0 && written;
+    if (!written) return fail(std::strerror(savedErrno ? savedErrno : errno));
     return true;
 }
 
