@@ -3,40 +3,7 @@
 # dump, and check the screenshot, the dump (a brick where the figure's lower-left brick was aimed) and
 # the settings folder.
 #   -DPROGRAM -DCHECKER -DWORK -DGAME -DPRESETS (the presets list) -DLIFT (how far a held figure floats)
-file(READ "${PRESETS}" presets)
-string(JSON count LENGTH "${presets}" presets)
-set(index -1)
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  string(JSON name GET "${presets}" presets ${i} name)
-  if(name STREQUAL GAME)
-    set(index ${i})
-    string(JSON price_type GET "${presets}" presets ${i} price type)
-    string(JSON price_value GET "${presets}" presets ${i} price value)
-  endif()
-endforeach()
-if(index LESS 0)
-  message(FATAL_ERROR "${PRESETS} has no preset named ${GAME}")
-endif()
-
-set(prefix "wait 0.2\n")
-if(index GREATER 0)
-  foreach(i RANGE 1 ${index})
-    # The hub's next arrow.
-    string(APPEND prefix "tap 1000 1700\nwait 0.5\n")
-  endforeach()
-endif()
-string(APPEND prefix "wait 0.5\n")
-if(price_value GREATER 0)
-  if(NOT price_type EQUAL 1)
-    message(FATAL_ERROR "${GAME} is priced in coins; this test unlocks games priced in videos")
-  endif()
-  foreach(i RANGE 1 ${price_value})
-    # The locked card's button, then the simulated video to its end.
-    string(APPEND prefix "tap 540 1534\nwait 8\n")
-  endforeach()
-endif()
-string(APPEND prefix "wait 1\n")
+include("${CMAKE_CURRENT_LIST_DIR}/game_prefix.cmake")
 
 function(run_program dir script)
   execute_process(

@@ -11,6 +11,11 @@
 // floats --lift units above the finger, standing on its lowest brick.
 //   septet_smoke_check --plan-figure-drag DUMP --game ID --lift N --prefix FILE --script-out FILE
 //                      --target-out FILE
+// With --plan-game it reads a dump of another game's board (named by --game) and writes the script lines
+// of one real move there and the number it must leave at a point ("X,Y,N"), which --expect-number-at
+// then checks:
+//   septet_smoke_check --plan-game get11|falling --game ID --plan-dump DUMP --script-out FILE --target-out FILE
+//   septet_smoke_check --json FILE --game ID --expect-number-at X,Y,N
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -235,6 +240,129 @@ int PlanFigureDrag(const std::string& dumpPath, const std::string& game, double 
     return Fail(dumpPath + ": no figure of " + game + " fits"), 1;
 }
 
+// A game's numbered bricks on its board, each with the number its label shows and its cell, from the
+// dump's views in tree order (a brick's label follows the brick).
+struct NumberedCell {
+    Box box;
+    int number = 0;
+    int x = 0, y = 0;
+};
+
+std::vector<NumberedCell> GameBricks(const nlohmann::json& dump, const std::string& game, Box* fieldOut = nullptr) {
+    const std::string fieldPath = "Canvas/Main/Boards/" + game + "/Field";
+    Box field{0, 0, 0, 0};
+    bool haveField = false;
+    std::vector<NumberedCell> out;
+    std::string current;
+    for (auto& v : dump["views"]) {
+        const std::string path = v["path"].get<std::string>();
+        if (path == fieldPath) {
+            field = BoxOf(v);
+            haveField = true;
+        }
+        if (!current.empty() && path.rfind(current + "/", 0) == 0) {
+            if (v.contains("text") && out.back().number == 0) out.back().number = std::atoi(v["text"].get<std::string>().c_str());
+            continue;
+        }
+        current.clear();
+        if (v["name"] == "Brick" && path.rfind(fieldPath + "/", 0) == 0) {
+            current = path;
+            out.push_back({BoxOf(v), 0, 0, 0});
+        }
+    }
+    if (!haveField || out.empty()) return {};
+    // Cells from the screen's top-left origin: row 0 is the bottom row.
+    for (auto& b : out) {
+        b.x = (int)((b.box.x - field.x) / b.box.w + 0.5);
+        b.y = (int)((field.y + field.h - (b.box.y + b.box.h)) / b.box.h + 0.5);
+    }
+    if (fieldOut) *fieldOut = field;
+    return out;
+}
+
+const NumberedCell* CellAt(const std::vector<NumberedCell>& bricks, int x, int y) {
+    for (auto& b : bricks)
+        if (b.x == x && b.y == y) return &b;
+    return nullptr;
+}
+
+int PlanGame(const std::string& kind, const std::string& game, const std::string& dumpPath, const std::string& scriptOut,
+             const std::string& targetOut) {
+    nlohmann::json dump = LoadDump(dumpPath);
+    if (dump.is_null()) return Fail(dumpPath + ": not a view dump"), 1;
+    Box field;
+    std::vector<NumberedCell> bricks = GameBricks(dump, game, &field);
+    if (bricks.empty()) return Fail(dumpPath + ": no numbered brick on the " + game + " board"), 1;
+    std::ofstream script(scriptOut);
+    int tx = 0, ty = 0, expected = 0;
+    if (kind == "get11") {
+        // A brick of a group of equal numbers with no member below it in its column: it stays where it
+        // is and goes up by one.
+        for (auto& b : bricks) {
+            std::vector<const NumberedCell*> group{&b};
+            for (size_t i = 0; i < group.size(); ++i) {
+                const int dx[] = {0, 0, -1, 1}, dy[] = {1, -1, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const NumberedCell* n = CellAt(bricks, group[i]->x + dx[k], group[i]->y + dy[k]);
+                    if (n && n->number == b.number && std::find(group.begin(), group.end(), n) == group.end())
+                        group.push_back(n);
+                }
+            }
+            bool below = false;
+            for (const NumberedCell* g : group) below = below || (g->x == b.x && g->y < b.y);
+            if (group.size() < 2 || below) continue;
+            tx = (int)(b.box.x + b.box.w / 2);
+            ty = (int)(b.box.y + b.box.h / 2);
+            expected = b.number + 1;
+            script << "tap " << tx << " " << ty << "\n";
+            break;
+        }
+        if (!expected) return Fail(dumpPath + ": no brick with an equal neighbour"), 1;
+    } else if (kind == "falling") {
+        // The controlled brick is the one in the top row; it goes to a column whose bottom brick differs
+        // from it and lands on that brick, merging with nothing.
+        const NumberedCell* brick = nullptr;
+        int top = 0;
+        for (auto& b : bricks) top = std::max(top, b.y);
+        for (auto& b : bricks)
+            if (b.y == top && top > 1) brick = &b;
+        if (!brick) return Fail(dumpPath + ": no controlled brick in the top row"), 1;
+        int column = -1;
+        for (auto& b : bricks)
+            if (b.y == 0 && b.number != brick->number && !CellAt(bricks, b.x, 1) && b.x != brick->x &&
+                (column < 0 || std::abs(b.x - brick->x) < std::abs(column - brick->x)))
+                column = b.x;
+        if (column < 0) return Fail(dumpPath + ": no column to land in"), 1;
+        for (int i = brick->x; i < column; ++i) script << "key right\n";
+        for (int i = brick->x; i > column; --i) script << "key left\n";
+        script << "key down\n";
+        const NumberedCell* bottom = CellAt(bricks, column, 0);
+        tx = (int)(bottom->box.x + bottom->box.w / 2);
+        ty = (int)(bottom->box.y - bottom->box.h / 2);
+        expected = brick->number;
+    } else {
+        return Fail("unknown game kind " + kind), 1;
+    }
+    script << "wait 3\n"
+           << "screenshot smoke.png\n"
+           << "dump smoke.json\n";
+    std::ofstream(targetOut) << tx << "," << ty << "," << expected;
+    std::printf("move on %s: expect %d at %d,%d\n", game.c_str(), expected, tx, ty);
+    return 0;
+}
+
+void CheckNumberAt(const nlohmann::json& dump, const std::string& game, const std::string& spec) {
+    double x = std::atof(spec.c_str());
+    size_t comma = spec.find(',');
+    double y = std::atof(spec.substr(comma + 1).c_str());
+    int n = std::atoi(spec.substr(spec.find(',', comma + 1) + 1).c_str());
+    int found = 0;
+    for (auto& b : GameBricks(dump, game))
+        if (b.box.Contains(x, y)) found = b.number;
+    std::printf("the brick at %.0f,%.0f shows %d (expected %d)\n", x, y, found, n);
+    if (found != n) Fail("the move did not leave " + std::to_string(n) + " at " + spec);
+}
+
 void CheckMode(const std::string& path, bool folder, unsigned mode) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return Fail(path + ": missing");
@@ -251,6 +379,7 @@ void CheckMode(const std::string& path, bool folder, unsigned mode) {
 int main(int argc, char** argv) {
     std::vector<std::string> pngs, texts, names;
     std::string json, privateDir, brickAt, planDump, scriptOut, targetOut, figureDump, game, prefix;
+    std::string planGame, gameDump, numberAt;
     double lift = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i], value = argv[i + 1];
@@ -267,6 +396,9 @@ int main(int argc, char** argv) {
         else if (option == "--game") game = value;
         else if (option == "--lift") lift = std::atof(value.c_str());
         else if (option == "--prefix") prefix = value;
+        else if (option == "--plan-game") planGame = value;
+        else if (option == "--plan-dump") gameDump = value;
+        else if (option == "--expect-number-at") numberAt = value;
         else {
             std::fprintf(stderr, "unknown option %s\n", option.c_str());
             return 2;
@@ -274,12 +406,14 @@ int main(int argc, char** argv) {
     }
     if (!planDump.empty()) return PlanTaps(planDump, scriptOut, targetOut);
     if (!figureDump.empty()) return PlanFigureDrag(figureDump, game, lift, prefix, scriptOut, targetOut);
+    if (!planGame.empty()) return PlanGame(planGame, game, gameDump, scriptOut, targetOut);
     for (auto& p : pngs) CheckPng(p);
     if (!json.empty()) {
         CheckJson(json, texts);
         nlohmann::json dump = LoadDump(json);
         if (!dump.is_null()) {
             for (auto& n : names) CheckNames(dump, n);
+            if (!numberAt.empty()) CheckNumberAt(dump, game, numberAt);
             if (!brickAt.empty()) {
                 double x = std::atof(brickAt.c_str()), y = std::atof(brickAt.substr(brickAt.find(',') + 1).c_str());
                 bool there = false;

@@ -52,6 +52,18 @@ if(SEPTET_CONTENT_READY)
               -P "${sdl_tests_dir}/run_figure_smoke.cmake")
     set_tests_properties(sdl_septet.smoke_${game} PROPERTIES ENVIRONMENT "${sdl_test_env}")
   endforeach()
+  # The other games: the hub is paged to the game, its price paid, and one move planned from a dump of
+  # its board is made there and checked in the next dump.
+  foreach(game_kind "Get11:get11" "Bricks:falling")
+    string(REPLACE ":" ";" parts "${game_kind}")
+    list(GET parts 0 game)
+    list(GET parts 1 kind)
+    add_test(NAME sdl_septet.${game}.smoke
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:septet> -DCHECKER=$<TARGET_FILE:septet_smoke_check>
+              -DPRESETS=${PROJECT_SOURCE_DIR}/data/GamePresetsList.json -DGAME=${game} -DKIND=${kind}
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/test-sdl_septet/${game} -P "${sdl_tests_dir}/run_game_smoke.cmake")
+    set_tests_properties(sdl_septet.${game}.smoke PROPERTIES ENVIRONMENT "${sdl_test_env}")
+  endforeach()
 endif()
 
 # The rings game: paged to, paid for and played once in the real program (run_rings_smoke.cmake).
