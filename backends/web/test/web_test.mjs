@@ -498,6 +498,126 @@ describe('the figure games in the browser', () => {
   });
 });
 
+// The hub pages to a game by its next arrow; a game priced in videos is paid by watching them.
+async function pageToGame(page, game) {
+  for (let i = 0; i < 12 && !(await page.evaluate((g) => window.septet.viewRect(g), game)); ++i) {
+    const next = await page.evaluate(() => window.septet.viewRect('Main/Navigation/Next'));
+    await page.touchscreen.tap(next.x + next.width / 2, next.y + next.height / 2);
+    await page.waitForTimeout(400);
+  }
+  assert.ok(await page.evaluate((g) => window.septet.viewRect(g), game), `the hub reaches ${game}`);
+  const bought = () => page.evaluate((g) => {
+    const text = localStorage.getItem('septet:UserProgress');
+    return !!text && JSON.parse(text.slice(2)).purchasedItems.includes(g);
+  }, game);
+  const deadline = Date.now() + 90000;
+  while (await page.evaluate(() => !!window.septet.viewRect('LockedGame/LockedCard/BuyButton')) && !(await bought())) {
+    if (Date.now() > deadline) throw new Error(`${game} was not bought`);
+    if (!(await page.evaluate(() => window.septet.viewRect('SimulatedAdsVideo')))) {
+      const buy = await page.evaluate(() => window.septet.viewRect('LockedGame/LockedCard/BuyButton'));
+      await page.touchscreen.tap(buy.x + buy.width / 2, buy.y + buy.height / 2);
+    }
+    await page.waitForTimeout(500);
+  }
+  await page.waitForTimeout(500);
+  await waitIdleOrMoving(page);
+}
+
+// The falling board never idles while its brick descends; it is enough that the first frame is drawn.
+async function waitIdleOrMoving(page) {
+  await page.waitForFunction(() => {
+    const s = window.septet && window.septet.state();
+    return s && s.firstFrameMs !== null && s.fontsReady;
+  }, null, waitLimit);
+}
+
+async function stored(page, game) {
+  const text = await page.evaluate((g) => localStorage.getItem(`septet:${g}`), game);
+  assert.ok(text && text.startsWith('s:'), `septet:${game} holds a string record: ${text}`);
+  return JSON.parse(text.slice(2));
+}
+
+describe('the other games in the browser', () => {
+  test('Get 11 is reached by paging, bought with videos, and a tapped pair goes up by one', async () => {
+    const { context, page, messages } = await openPage();
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      await pageToGame(page, 'Get11');
+      await waitIdle(page);
+      const before = await stored(page, 'Get11');
+      const size = 5;
+      const at = (x, y) => (x >= 0 && y >= 0 && x < size && y < size ? before.field[x * size + y] : -1);
+      // A brick of a group with no member below it in its column stays in its cell and goes up by one.
+      let target = null;
+      for (let x = 0; x < size && !target; ++x) {
+        for (let y = 0; y < size && !target; ++y) {
+          const n = at(x, y);
+          const group = [[x, y]];
+          for (let i = 0; i < group.length; ++i) {
+            for (const [dx, dy] of [[0, 1], [0, -1], [-1, 0], [1, 0]]) {
+              const [gx, gy] = [group[i][0] + dx, group[i][1] + dy];
+              if (at(gx, gy) === n && !group.some(([a, b]) => a === gx && b === gy)) group.push([gx, gy]);
+            }
+          }
+          if (group.length >= 2 && !group.some(([a, b]) => a === x && b < y)) target = { x, y, n };
+        }
+      }
+      assert.ok(target, 'a new board has a pair');
+      const cell = await page.evaluate(({ x, y }) => window.septet.viewRect(`Get11/Field/Cell_${x}_${y}`), target);
+      await page.touchscreen.tap(cell.x + cell.width / 2, cell.y + cell.height / 2);
+      await page.waitForFunction((old) => {
+        const s = window.septet.state();
+        return s.idle && localStorage.getItem('septet:Get11') !== old;
+      }, 's:' + JSON.stringify(before), waitLimit);
+      await waitIdle(page);
+      const after = await stored(page, 'Get11');
+      assert.equal(after.field[target.x * size + target.y], target.n + 1);
+      assert.ok(after.score > before.score);
+      assert.ok(after.field.every((n) => n > 0), 'the board is full again');
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the falling bricks are reached by paging, and a tapped column takes the brick down', async () => {
+    const { context, page, messages } = await openPage();
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      await pageToGame(page, 'Bricks');
+      const before = await stored(page, 'Bricks');
+      const rows = 7;
+      // A column whose bottom brick differs from the falling one: the brick lands on it, merging nothing.
+      const spawnX = before.currentBrickCoordsCoords.x;
+      let column = -1;
+      for (let x = 0; x < 5; ++x) {
+        if (x !== spawnX && before.field[x * rows] !== before.currentBrick && before.field[x * rows + 1] === 0) column = x;
+      }
+      assert.ok(column >= 0, 'a column to land in');
+      const strip = await page.evaluate((c) => window.septet.viewRect(`Bricks/Field/Columns/Column_${c}`), column);
+      await page.touchscreen.tap(strip.x + strip.width / 2, strip.y + strip.height * 0.1);
+      await page.waitForFunction(({ c, rows }) => {
+        const text = localStorage.getItem('septet:Bricks');
+        return !!text && JSON.parse(text.slice(2)).field[c * rows + 1] !== 0;
+      }, { c: column, rows }, waitLimit);
+      const after = await stored(page, 'Bricks');
+      assert.equal(after.field[column * rows + 1], before.currentBrick);
+      // The arrow keys play the next brick.
+      await page.waitForTimeout(300);
+      await page.keyboard.press('ArrowDown');
+      await page.waitForFunction((old) => {
+        const text = localStorage.getItem('septet:Bricks');
+        return !!text && JSON.stringify(JSON.parse(text.slice(2)).field) !== old;
+      }, JSON.stringify(after.field), waitLimit);
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the site server', () => {
   test('sends precompressed files with their encoding, caching rules, policy and nosniff', async () => {
     const page = await get(server.url, { 'Accept-Encoding': 'gzip, deflate, br' });
