@@ -38,7 +38,11 @@ awk -v seed="$RANDOM" 'BEGIN {
 }' >"$work/play.script"
 
 value() { sqlite3 -readonly "$db" "SELECT value FROM settings WHERE key = '$1'" 2>/dev/null || true; }
-best_of() { grep -o '"topScore":[0-9]*' <<<"$1" | head -1 | grep -o '[0-9]*$' || echo 0; }
+best_of() {
+  local top
+  top=$(awk 'match($0, /"topScore":[0-9]+/) { print substr($0, RSTART + 11, RLENGTH - 11); exit }' <<<"$1")
+  echo "${top:-0}"
+}
 
 broken=0 unreadable=0 lost=0 best=0 had_progress=0 had_state=0
 for ((i = 1; i <= kills; i++)); do
