@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "framework/kit/falling_input.h"
 #include "platform/world.h"
 #include "presentation/sound/panel.h"
 
@@ -16,10 +17,29 @@ void Press(Button& button) {
 }
 }  // namespace
 
+// The page arrows, unless a board reads the arrow keys itself, a panel is open or a booster waits.
+void BackKey::PageWithArrows(std::vector<Panel*>& panels) {
+    const bool left = world().GetKeyDown(Key::Left), right = world().GetKeyDown(Key::Right);
+    if (!left && !right) return;
+    for (Panel* panel : panels)
+        if (IsOpen(*panel)) return;
+    if (View* blocker = view().FindDeep("BoostersBlocker"); blocker && blocker->ActiveInHierarchy()) return;
+    std::vector<StandaloneInputController*> keyBoards;
+    view().GetInChildren(keyBoards);
+    for (StandaloneInputController* board : keyBoards)
+        if (board->IsActiveAndEnabled()) return;
+    if (View* arrow = view().FindDeep(left ? "Previous" : "Next"); arrow && arrow->ActiveInHierarchy())
+        if (auto* button = arrow->Get<Button>()) Press(*button);
+}
+
 void BackKey::Update() {
-    if (!world().GetKeyDown(Key::Escape)) return;
+    // The video plays over everything and ends itself (or through its own skip control); a key must
+    // not close what lies underneath while it plays.
+    if (world().ads().IsShowing()) return;
     std::vector<Panel*> panels;
     view().GetInChildren(panels);
+    PageWithArrows(panels);
+    if (!world().GetKeyDown(Key::Escape)) return;
     // The last open panel in drawing order is the one on top.
     for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
         Panel* panel = *it;

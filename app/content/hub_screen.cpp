@@ -94,6 +94,9 @@ View* BuildPageToggle(View& parent) {
     toggle->interactable = false;
     auto* animator = v->Add<Animator>();
     animator->clips = PopClips();
+    // The hub's own chrome moves in real time: the hub stops game time on a locked page, and a pop
+    // frozen half-way would keep the world from ever going idle.
+    animator->unscaledTime = true;
     auto* dot = v->Add<PageDot>();
     dot->toggle = toggle;
     dot->animator = animator;
@@ -109,7 +112,9 @@ void BuildTopBar(View& parent) {
     // digits, so the bump moves both.
     View* coins = Place(screen, "CoinsCounter", 136 + 110, kTopBarCentre, {220, 100});
     AddText(*coins, kCounterText, TextAlign::Left);
-    coins->Add<Animator>()->clips = PopClips();
+    auto* coinsAnimator = coins->Add<Animator>();
+    coinsAnimator->clips = PopClips();
+    coinsAnimator->unscaledTime = true;
     coins->Add<CoinsCounter>();
     View* coinIcon = coins->AddChild("CoinIcon");
     coinIcon->anchorMin = coinIcon->anchorMax = {0, 0.5f};

@@ -50,7 +50,65 @@ void BaseGameController::HighlightBoosterTarget(BoosterType type, bool active) {
     }
 }
 
-void BaseGameController::HighlightField(bool active) { SetSortingOrder(fieldTransform, active); }
+namespace {
+
+// Takes the taps that land on the board rectangle between its cells while the whole board is a
+// booster's target, and hands the nearest cell's view to the board: a tap in a gap is meant for the
+// board, and must not reach the blocker behind it, which would cancel the booster.
+class FieldTapCatcher : public Behaviour {
+public:
+    BaseGameController* board = nullptr;
+    Image* area = nullptr;
+
+    int PointerHandlers() const override { return kHandlesPointerClick; }
+    void OnPointerClick(const PointerEvent& e) override {
+        if (!board || !board->isBoosterSelected || !area || !area->raycastTarget) return;
+        View* field = view().parent();
+        if (!field) return;
+        View* nearest = nullptr;
+        float best = 0;
+        for (size_t i = 0; i < field->childCount(); ++i) {
+            View* child = field->child(i);
+            if (!child->activeSelf() || !child->Get<Brick>()) continue;
+            Vec3 corners[4];
+            child->GetWorldCorners(corners);
+            Vec2 centre = (corners[0].xy() + corners[2].xy()) * 0.5f;
+            float d = Vec2::Distance(centre, e.position);
+            if (!nearest || d < best) {
+                nearest = child;
+                best = d;
+            }
+        }
+        if (!nearest) return;
+        // A numbered brick standing in the cell is the target, as a tap on it would be.
+        Coords c = board->GetCoords(*nearest);
+        if (board->field.Contains(c))
+            if (NumberedBrick* brick = board->field[c].get()) nearest = &brick->view();
+        board->OnHighlightedTargetClick(BoosterTarget(nearest->Get<Brick>()));
+    }
+};
+
+}  // namespace
+
+void BaseGameController::HighlightField(bool active) {
+    SetSortingOrder(fieldTransform, active);
+    if (!fieldTransform) return;
+    View* areaView = fieldTransform->Find("BoosterTapArea");
+    if (!areaView && active) {
+        // Behind the cells (the first child), the size of the board, drawn at alpha 0 (so never drawn):
+        // hit only where no cell lies above it.
+        areaView = fieldTransform->AddChild("BoosterTapArea");
+        areaView->Stretch();
+        areaView->SetAsFirstSibling();
+        auto* image = areaView->Add<Image>();
+        image->color = Color(0, 0, 0, 0);
+        auto* catcher = areaView->Add<FieldTapCatcher>();
+        catcher->board = this;
+        catcher->area = image;
+    }
+    if (areaView)
+        if (auto* catcher = areaView->Get<FieldTapCatcher>(); catcher && catcher->area) catcher->area->raycastTarget = active;
+}
 
 void BaseGameController::HighlightBricks(bool active) {
     for (int x = 0; x < bricksCount.x; ++x)

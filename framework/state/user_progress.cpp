@@ -135,20 +135,28 @@ void UserProgress::SetItemPurchaseProgress(const std::string& item, int value) {
 }
 
 void UserProgress::SaveGameState(const std::string& id) {
-    if (GameState* state = CachedState(id)) WriteRecord(id, ToJson(*state));
+    GameState* state = CachedState(id);
+    if (!state) return;
+    std::string text = ToJson(*state);
+    // A state saved again unchanged (a move is stored when it is made and again when its animations
+    // end) costs no second write.
+    auto last = lastWritten_.find(id);
+    if (last != lastWritten_.end() && last->second == text && Store().HasKey(id)) return;
+    if (WriteRecord(id, text)) lastWritten_[id] = std::move(text);
+    else lastWritten_.erase(id);
 }
 
 void UserProgress::Save() { WriteRecord(kKey, ToJson(*this)); }
 
-void UserProgress::WriteRecord(const std::string& key, const std::string& text) {
+bool UserProgress::WriteRecord(const std::string& key, const std::string& text) {
     SettingsStore& store = Store();
     auto it = sideCopies_.find(key);
     if (it != sideCopies_.end()) {
         // Kept until the copy is made, so a failed copy is tried again before the next write.
-        if (!store.SetString(it->second.sideKey, it->second.text)) return;
+        if (!store.SetString(it->second.sideKey, it->second.text)) return false;
         sideCopies_.erase(it);
     }
-    store.SetString(key, text);
+    return store.SetString(key, text);
 }
 
 void UserProgress::MendStored(const std::vector<std::string>&, std::vector<std::string>& mended) {

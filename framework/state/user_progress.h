@@ -104,7 +104,7 @@ private:
     // that did not load as written is reported (once per key and text) and kept for a side copy.
     bool LoadStoredState(const std::string& id, const std::string& text, GameState& state) const;
     // Writes one record, first copying the text it replaces aside when that text did not load as written.
-    void WriteRecord(const std::string& key, const std::string& text);
+    bool WriteRecord(const std::string& key, const std::string& text);
     // Logs one error line for stored text that did not load as written, once per key and text, and
     // keeps the text for its side copy.
     void ReportStored(const std::string& key, const std::string& text, const std::string& what) const;
@@ -119,6 +119,8 @@ private:
         std::string text;
     };
     mutable std::map<std::string, SideCopy> sideCopies_;
+    // The text last written under each game id, so an unchanged state is not written again.
+    std::map<std::string, std::string> lastWritten_;
 };
 
 template <class T>

@@ -79,6 +79,7 @@ ClassicRules::Placement ClassicRules::PlacePreview(NumberField& board, std::vect
         board[landing.cell] = number;
         landing.merges = merge.Merge(board, {landing.cell}, true, random);
         placement.score = SaturatingAdd(placement.score, landing.merges.score);
+        placement.coins += landing.merges.coins;
         placement.landings.push_back(std::move(landing));
     }
     return placement;

@@ -26,6 +26,7 @@ struct ClassicRules {
         std::vector<int> newPreview;
         std::vector<Landing> landings;
         int score = 0;
+        int coins = 0;
     };
     struct Move {
         // The cells from the brick to the target, both included; fewer than 2 when there is no path, and
@@ -37,6 +38,7 @@ struct ClassicRules {
         bool gameOver = false;  // the board is full after the placement
         bool HasPath() const { return path.size() >= 2; }
         int Score() const { return merges.score + placement.score; }
+        int Coins() const { return merges.coins + placement.coins; }
     };
 
     // 1, 2, 4 or 8 with equal chance.

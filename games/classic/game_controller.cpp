@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "framework/board/grid_neighbours.h"
 #include "framework/state/user_progress.h"
+#include "platform/checked_math.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
 
@@ -52,6 +54,8 @@ bool GameController::LoadGame() {
     std::vector<int> preview = gameState->GetNextBricks();
     SpawnNextBricks(&preview);
     if (IsFieldEmpty()) SpawnNewBricks([this] { SaveGame(); });
+    // A move stored the moment it was made may have filled the board before its game-over check ran.
+    else CheckGameOver();
     return true;
 }
 
@@ -112,7 +116,14 @@ void GameController::OnNumberedBrickClick(Brick* brick) {
         OnHighlightedTargetClick(BoosterTarget(brick));
         return;
     }
-    if (isAnimating || currentBrick.get() == brick) return;
+    if (gameState && gameState->IsGameOver()) return;
+    if (isAnimating) {
+        // Kept, and selected when the board is free: a tap is never dropped without a sign.
+        for (auto& b : field)
+            if (b.get() == brick) keptSelection_ = b;
+        return;
+    }
+    if (currentBrick.get() == brick) return;
     if (currentBrick) currentBrick->DoStopBlinking();
     for (int x = 0; x < bricksCount.x; ++x)
         for (int y = 0; y < bricksCount.y; ++y) {
@@ -131,27 +142,62 @@ void GameController::OnEmptyBrickClick(Brick* brick, Coords target) {
         OnHighlightedTargetClick(BoosterTarget(brick));
         return;
     }
-    // A second move waits for the first brick's journey: its outcome is already decided, and the next
-    // move is decided on the board that outcome leaves.
-    if (isAnimating || journey_.Any() || !currentBrick) return;
+    if (gameState && gameState->IsGameOver()) return;
+    // A move made while the last one plays is kept and made when the board is free: its outcome is
+    // decided on the board the last one leaves.
+    if (isAnimating || journey_.Any()) {
+        if (currentBrick || keptSelection_) keptTarget_ = target;
+        return;
+    }
+    if (!currentBrick) return;
     if (field[target]) return;
 
-    SaveGameState();
-    currentBrick->DoStopBlinking();
     NumberField board = BoardNumbers(field);
     std::vector<int> preview = PreviewNumbers();
     auto move = std::make_shared<ClassicRules::Move>(
         Rules().MoveBrick(board, preview, currentBrickCoords, target, world().random()));
+    currentBrick->DoStopBlinking();
     if (!move->HasPath()) {
+        // Nothing changed, so there is nothing to undo: no snapshot.
         currentBrick = nullptr;
         NoPath.Raise();
         return;
     }
+    SaveGameState();
+    BookMove(board, preview, move->Score(), move->Coins());
     Ref<NumberedBrick> moving = currentBrick;
     field[currentBrickCoords] = nullptr;
     field[target] = moving;
     currentBrick = nullptr;
     PlayMove(move, moving);
+}
+
+void GameController::BookMove(const NumberField& board, const std::vector<int>& preview, int scoreGain, int coins) {
+    // The whole move is in the record and the store before its first animation: leaving, pausing or
+    // quitting while it plays cannot lose it, nor draw its landings again. The playback only shows it.
+    gameState->SetField(StoredNumbers(board));
+    gameState->SetNextBricks(preview);
+    gameState->SetScore(SaturatingAdd(gameState->Score(), scoreGain));
+    UserProgress::Current().SaveGameState(GameId());
+    if (coins > 0) {
+        UserProgress& progress = UserProgress::Current();
+        progress.SetCoins(SaturatingAdd(progress.Coins(), coins));
+    }
+}
+
+void GameController::OnMoveSettled() {
+    // The move's chains have all ended; any hold still captured by the calls on the stack is over too.
+    work_.ReleaseAll();
+    journey_.ReleaseAll();
+    SaveGame();
+}
+
+void GameController::ApplyKeptInput() {
+    Ref<NumberedBrick> selection = std::exchange(keptSelection_, nullptr);
+    std::optional<Coords> target = std::exchange(keptTarget_, std::nullopt);
+    if (isBoosterSelected || isAnimating || journey_.Any()) return;
+    if (selection) OnNumberedBrickClick(selection.get());
+    if (target && currentBrick && field.Contains(*target)) OnEmptyBrickClick(nullptr, *target);
 }
 
 void GameController::PlayMove(std::shared_ptr<const ClassicRules::Move> move, Ref<NumberedBrick> moving) {
@@ -161,13 +207,17 @@ void GameController::PlayMove(std::shared_ptr<const ClassicRules::Move> move, Re
         journey.reset();
         if (!moving) return;
         if (!move->placed) {
-            PlayMerges(move->merges, [this] { SaveGame(); });
+            PlayMerges(move->merges, [this] {
+                OnMoveSettled();
+                ApplyKeptInput();
+            });
             return;
         }
         auto placement = std::shared_ptr<const ClassicRules::Placement>(move, &move->placement);
         PlayPlacement(placement, 0, work_.Take(), [this] {
-            SaveGame();
+            OnMoveSettled();
             CheckGameOver();
+            ApplyKeptInput();
         });
     });
 }
@@ -194,7 +244,12 @@ void GameController::SpawnNewBricks(std::function<void()> onComplete) {
     NumberField board = BoardNumbers(field);
     std::vector<int> preview = PreviewNumbers();
     auto placement = std::make_shared<const ClassicRules::Placement>(Rules().PlacePreview(board, preview, world().random()));
-    PlayPlacement(placement, 0, work_.Take(), std::move(onComplete));
+    BookMove(board, preview, placement->score, placement->coins);
+    PlayPlacement(placement, 0, work_.Take(), [this, onComplete] {
+        work_.ReleaseAll();
+        if (onComplete) onComplete();
+        ApplyKeptInput();
+    });
 }
 
 void GameController::PlayPlacement(std::shared_ptr<const ClassicRules::Placement> placement, size_t index,
@@ -228,6 +283,7 @@ void GameController::Merge(std::vector<Coords> toMerge, bool continuous, std::fu
 
 void GameController::PlayMerges(const MergeChain& chain, std::function<void()> onComplete) {
     player_.colorIndex = &GameController::GetColorIndex;
+    player_.scoreBooked = true;
     player_.coinVfx = coinVfx;
     player_.Play(chain, [hold = work_.Take(), onComplete]() mutable {
         hold.reset();
@@ -251,11 +307,10 @@ void GameController::SaveGame() {
 }
 
 void GameController::OnBoostersComplete() {
-    if (IsFieldEmpty()) {
-        SaveGameState();
-        SpawnNewBricks([this] { SaveGame(); });
-    }
+    // The booster took its own snapshot before it ran; a second one here would be a copy of it, and
+    // an undo would then restore nothing.
     SaveGame();
+    if (IsFieldEmpty()) SpawnNewBricks([this] { SaveGame(); });
 }
 
 void GameController::OnLastChanceCompleted() {
@@ -273,6 +328,8 @@ void GameController::OnClearGame() {
     player_.Cancel();
     work_.ReleaseAll();
     journey_.ReleaseAll();
+    keptSelection_ = nullptr;
+    keptTarget_.reset();
 }
 
 void GameController::PlaySound(SoundId id) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ protected:
 
 private:
     std::vector<int> PreviewNumbers() const;
+    // Puts a decided move's end (board, preview, score, coins) into the records and the store at once.
+    void BookMove(const NumberField& board, const std::vector<int>& preview, int scoreGain, int coins);
+    void OnMoveSettled();
+    // The selection and target tapped while the board was busy, now that it is free.
+    void ApplyKeptInput();
     void PlayMerges(const MergeChain& chain, std::function<void()> onComplete);
     // Plays a placement the rules made: the fresh preview replaces the old one, whose bricks land one
     // by one, each playing its merges before the next comes.
@@ -88,6 +94,8 @@ private:
     // Placement and merges in play; the brick's journey is not among them (it blocks no selection).
     WorkHolds work_;
     WorkHolds journey_;
+    Ref<NumberedBrick> keptSelection_;
+    std::optional<Coords> keptTarget_;
 };
 
 // Odd columns sit half a cell higher than even ones; each cell has six neighbours.

@@ -67,8 +67,10 @@ TEST_F(UndoExecute, NothingToUndoStillCompletesAndWrites) {
     EXPECT_EQ(w.store().writeCount - before, 2);
     EXPECT_EQ(w.store().GetString("Classic"), unchanged);
 
+    // Again: the progress record is written, the state, unchanged since its last write, is not.
     EXPECT_FALSE(Undo::Execute(*state, nullptr));
-    EXPECT_EQ(w.store().writeCount - before, 4);
+    EXPECT_EQ(w.store().writeCount - before, 3);
+    EXPECT_EQ(w.store().GetString("Classic"), unchanged);
 }
 
 TEST_F(UndoExecute, WritesTheStateOfTheCurrentGame) {
