@@ -1,6 +1,7 @@
 # Runs a program headless on a script that writes smoke.png and smoke.json, checks both, checks the
 # settings folder it made, and checks that a second run with the same seed draws the same pixels.
 #   -DPROGRAM -DCHECKER -DSCRIPT -DWORK [-DEXPECT_TEXT="a;b"] [-DEXPECT_NAMES="Cell_:81;Booster_:1"]
+#   [-DEXPECT_BRICK_AT=X,Y] (a board brick must cover that point of the final dump)
 # With -DPLAN_MOVE=ON the script is written from a first run's dump of the classic board: tap a brick,
 # tap an empty cell, capture; the check then wants the brick on that cell.
 function(run_program dir script)
@@ -45,6 +46,8 @@ endforeach()
 if(PLAN_MOVE)
   file(READ "${WORK}/first/target.txt" target)
   list(APPEND args --expect-brick-at "${target}")
+elseif(EXPECT_BRICK_AT)
+  list(APPEND args --expect-brick-at "${EXPECT_BRICK_AT}")
 endif()
 execute_process(COMMAND "${CHECKER}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -75,3 +75,13 @@ if(SEPTET_CONTENT_READY)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/test-rings -P "${sdl_tests_dir}/run_rings_smoke.cmake")
   set_tests_properties(sdl_septet.rings_smoke PROPERTIES ENVIRONMENT "${sdl_test_env}")
 endif()
+
+# The merged game: the hub pages to it, its two videos unlock it, and the piece is dragged onto the
+# board; the dump must list its 25 cells and the next piece, and show a brick on the middle cell.
+if(SEPTET_CONTENT_READY)
+  add_test(NAME sdl_septet.merged_smoke
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:septet> -DCHECKER=$<TARGET_FILE:septet_smoke_check>
+            -DSCRIPT=${sdl_tests_dir}/merged_smoke.script -DWORK=${CMAKE_CURRENT_BINARY_DIR}/test-merged/smoke
+            "-DEXPECT_TEXT=Merged" "-DEXPECT_NAMES=Cell_:25;Brick:1;NextBrick:1" -DEXPECT_BRICK_AT=540,676 -P "${sdl_tests_dir}/run_smoke.cmake")
+  set_tests_properties(sdl_septet.merged_smoke PROPERTIES ENVIRONMENT "${sdl_test_env}")
+endif()
