@@ -812,4 +812,46 @@ describe('the page on other screens', () => {
       await context.close();
     }
   });
+  test('pages to the merged game and drops its piece onto the board', async () => {
+    // The game is bought already (its two videos were watched in an earlier visit).
+    const progress = JSON.stringify({ coins: 0, purchasedItems: ['Merged'], purchaseInProgress: [], currentGameId: 'Classic' });
+    const { context, page, messages } = await openPage({ viewport: { width: 540, height: 960 } }, (p) => {
+      if (!localStorage.getItem('septet:UserProgress')) localStorage.setItem('septet:UserProgress', 's:' + p);
+    }, progress);
+    const rect = (path) => page.evaluate((p) => window.septet.viewRect(p), path);
+    const centre = (r) => [r.x + r.width / 2, r.y + r.height / 2];
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      for (let i = 0; i < 8 && !(await rect('Merged/Field/Cell_2_2')); ++i) {
+        await page.mouse.click(...centre(await rect('Navigation/Next')));
+        await waitIdle(page);
+      }
+      const cell = await rect('Merged/Field/Cell_2_2');
+      assert.ok(cell, 'the hub pages to the merged board');
+      // The held piece floats 90 canvas units above the pointer, its lowest brick's centre there; a cell is
+      // 160 units. Released that far below the middle cell, a single brick lands on it and a pair's
+      // second brick does.
+      const unit = cell.width / 160;
+      const [cx, cy] = centre(cell);
+      const [px, py] = centre(await rect('Merged/NextBrick'));
+      await page.mouse.move(px, py);
+      await page.mouse.down();
+      for (let step = 1; step <= 12; ++step) {
+        await page.mouse.move(px + (cx - px) * step / 12, py + (cy + 90 * unit - py) * step / 12);
+        await page.waitForTimeout(20);
+      }
+      await page.mouse.up();
+      await page.waitForFunction(() => {
+        const text = localStorage.getItem('septet:Merged');
+        return text && JSON.parse(text.slice(2)).field[2 * 5 + 2] > 0;
+      }, null, waitLimit);
+      await waitIdle(page);
+      assert.match(await page.evaluate(([x, y]) => window.septet.hitPath(x, y), [cx, cy]), /\/Brick(\/|$)/,
+                   'the brick stands on the cell where the stored board has it');
+      assert.deepEqual(messages.filter((m) => m.type === 'error' || m.type === 'pageerror'), []);
+    } finally {
+      await context.close();
+    }
+  });
 });
