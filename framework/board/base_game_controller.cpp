@@ -1,6 +1,7 @@
 #include "framework/board/base_game_controller.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -220,6 +221,19 @@ bool BaseGameController::TryGetCoords(const std::vector<Brick*>& bricks, std::ve
         if (occupied(c)) return false;
     }
     return true;
+}
+
+Brick* BaseGameController::SpawnCellView(const std::string& templateName, Coords coords, Vec2 size) {
+    View* v = world().Instantiate(templateName, fieldTransform);
+    auto* brick = v ? v->Get<Brick>() : nullptr;
+    if (!brick) throw std::invalid_argument("Cell template \"" + templateName + "\" has no Brick");
+    v->anchorMin = v->anchorMax = {0, 0};
+    v->sizeDelta = size;
+    v->anchoredPosition = GetBrickPosition(Vec2(coords));
+    char name[32];
+    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
+    v->name = name;
+    return brick;
 }
 
 void BaseGameController::SetSortingOrder(View* target, bool active) {

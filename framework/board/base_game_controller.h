@@ -179,6 +179,11 @@ public:
     bool TryGetCoords(const std::vector<Brick*>& bricks, std::vector<Coords>& coords,
                       const std::function<bool(Coords)>& occupied) const;
 
+    // The clickable view of one cell, made from a template under the board rectangle: anchored at its
+    // lower-left corner, of the given size, standing at the cell and named "Cell_<x>_<y>". Throws
+    // std::invalid_argument when the template has no Brick. The game routes its click.
+    Brick* SpawnCellView(const std::string& templateName, Coords coords, Vec2 size);
+
     // Raises a view into the highlight layer, or lets it down again.
     void SetSortingOrder(View* view, bool active);
 

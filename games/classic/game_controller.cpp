@@ -96,15 +96,7 @@ NumberedBrick* GameController::SpawnBrick(Coords coords, int number) {
 }
 
 Brick* GameController::SpawnEmptyBrick(Coords coords) {
-    View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-    auto* brick = v->Get<Brick>();
-    if (!brick) throw std::invalid_argument("Cell template \"" + emptyCellTemplate + "\" has no Brick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = CellViewSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
+    Brick* brick = SpawnCellView(emptyCellTemplate, coords, CellViewSize());
     brick->PointerClick.Subscribe([this, coords](Brick* b) { OnEmptyBrickClick(b, coords); });
     return brick;
 }

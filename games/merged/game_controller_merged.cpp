@@ -78,17 +78,9 @@ bool GameController_Merged::LoadGame() {
 }
 
 Brick* GameController_Merged::SpawnEmptyBrick(Coords coords) {
-    View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-    auto* brick = v->Get<Brick>();
-    if (!brick) throw std::invalid_argument("Cell template \"" + emptyCellTemplate + "\" has no Brick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
+    Brick* brick = SpawnCellView(emptyCellTemplate, coords, GetBrickSize());
     brick->PointerClick.Subscribe([this](Brick* b) { OnHighlightedTargetClick(BoosterTarget(b)); });
-    if (View* shadow = v->FindDeep("Shadow")) {
+    if (View* shadow = brick->view().FindDeep("Shadow")) {
         shadow->SetActive(false);
         shadows_[coords] = shadow;
     }
