@@ -4,6 +4,7 @@
 #include <set>
 
 #include "framework/boosters/boosters_controller.h"
+#include "framework/lastchance/last_chance_rules.h"
 #include "framework/state/undo.h"
 #include "tests/games/merged/merged_test_support.h"
 
@@ -328,6 +329,8 @@ TEST_F(MergedBoardTest, FillingTheLastCellEndsTheGameAfterTheMergesAndAStoredLos
     t.RunFor(0.2f);
     EXPECT_EQ(overs, 1);
     EXPECT_TRUE(StoredState()->isGameOver);
+    const std::vector<int> piece = g.PieceNumbers();
+    EXPECT_EQ(piece.size(), 1u);
 
     t.Restart();
     GameController_Merged& fresh = Start();
@@ -335,6 +338,41 @@ TEST_F(MergedBoardTest, FillingTheLastCellEndsTheGameAfterTheMergesAndAStoredLos
     EXPECT_EQ(fresh.gameState->Score(), 0);
     EXPECT_EQ(fresh.gameState->TopScore(), 30);
     EXPECT_FALSE(StoredState()->isGameOver);
+}
+
+TEST_F(MergedBoardTest, ALastChanceClearsTheSmallNumbersAndPlayGoesOnWithThePieceOnOffer) {
+    InstallLastChanceRules();
+    Cells cells;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y) cells[{x, y}] = 1 + (x + 2 * y) % 5;
+    cells.erase({4, 4});
+    StoreGame(cells, {6}, 30);
+    GameController_Merged& g = Start();
+    DropAt({4, 4});
+    ASSERT_TRUE(t.RunUntilIdle());
+    ASSERT_TRUE(g.gameState->IsGameOver());
+    const std::vector<int> piece = g.PieceNumbers();
+
+    LastChance rule;
+    rule.lastChanceType = LastChanceType::Numbers;
+    rule.maxNumber = 3;
+    g.LastChance(rule);
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_FALSE(g.gameState->IsGameOver());
+    EXPECT_TRUE(g.gameState->fieldSaves.empty());
+    for (int v : LiveField()) EXPECT_TRUE(v == 0 || v > 3) << v;
+    EXPECT_GE(25 - BrickCount(LiveField()), 12);
+    EXPECT_EQ(g.PieceNumbers(), piece);
+    EXPECT_EQ(StoredState()->field, LiveField());
+    EXPECT_FALSE(StoredState()->isGameOver);
+    // And the piece goes on the board again.
+    for (int x = 0; x < 5; ++x)
+        if (!g.field.At(x, 0)) {
+            DropAt({x, 0});
+            break;
+        }
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_EQ(g.gameState->fieldSaves.size(), 1u);
 }
 
 TEST_F(MergedBoardTest, BadStoredStateGivesAFreshBoardAndOneLogLine) {
