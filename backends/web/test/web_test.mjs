@@ -812,6 +812,9 @@ describe('the page on other screens', () => {
       await context.close();
     }
   });
+});
+
+describe('the merged game in the browser', () => {
   test('pages to the merged game and drops its piece onto the board', async () => {
     // The game is bought already (its two videos were watched in an earlier visit).
     const progress = JSON.stringify({ coins: 0, purchasedItems: ['Merged'], purchaseInProgress: [], currentGameId: 'Classic' });
@@ -823,10 +826,12 @@ describe('the page on other screens', () => {
     try {
       await page.goto(server.url);
       await waitIdle(page);
+      // The games on the way are locked, and a locked card may keep moving: a short wait each.
       for (let i = 0; i < 8 && !(await rect('Merged/Field/Cell_2_2')); ++i) {
         await page.mouse.click(...centre(await rect('Navigation/Next')));
-        await waitIdle(page);
+        await page.waitForTimeout(600);
       }
+      await waitIdle(page);
       const cell = await rect('Merged/Field/Cell_2_2');
       assert.ok(cell, 'the hub pages to the merged board');
       // The held piece floats 90 canvas units above the pointer, its lowest brick's centre there; a cell is
