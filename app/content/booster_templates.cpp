@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/content/card_building.h"
 #include "app/content/view_building.h"
 #include "app/content/layout.h"
 #include "economy/monetize_button.h"
@@ -22,79 +23,9 @@ namespace {
 using namespace content;
 using ColorType = SetThemeColor::ColorType;
 
-constexpr Color kScrim{0, 0, 0, 0.55f};
-constexpr Color kShadow{0, 0, 0, 0.28f};
-constexpr Color kBuyGreen{0.20f, 0.66f, 0.33f, 1};
-constexpr Color kVideoBlue{0.16f, 0.47f, 0.85f, 1};
 constexpr float kBadge = 60;
-constexpr float kPadding = 60;
-constexpr float kContentWidth = kPanelWidth - 2 * kPadding;
-
-View* Child(View& parent, const std::string& name, Vec2 size) {
-    View* v = parent.AddChild(name);
-    v->sizeDelta = size;
-    return v;
-}
-
-// A child of a card placed by its centre's distance from the card's top.
-View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2 size) {
-    View* v = Child(card, name, size);
-    v->anchorMin = v->anchorMax = {0.5f, 1};
-    v->anchoredPosition = {0, -centreFromTop};
-    return v;
-}
-
-// A card of the panel width: a soft shadow, then the surface in the theme's background colour. The
-// card's content goes on the returned view after both, so it draws over them.
-View* Card(View& parent, float height) {
-    View* card = Child(parent, "Card", {kPanelWidth, height});
-    constexpr float band = 36;
-    View* shadow = card->AddChild("Shadow");
-    shadow->Stretch(-band);
-    shadow->anchoredPosition = {0, -band / 3};
-    Image* shadowImage = AddImage(*shadow, "shadow", false);
-    shadowImage->color = kShadow;
-    shadowImage->cornerRadius = band;
-    View* surface = card->AddChild("Surface");
-    surface->Stretch();
-    Image* image = AddImage(*surface, "rect", true);
-    image->cornerRadius = kPanelRadius;
-    Theme(*surface, ColorType::Background);
-    return card;
-}
-
-// A round close control of the touch-target size in the card's top-right corner.
-Button* CloseButton(View& card, const std::string& name) {
-    View* close = Child(card, name, {kTouchTarget, kTouchTarget});
-    close->anchorMin = close->anchorMax = {1, 1};
-    close->anchoredPosition = {-kTouchTarget / 2 - 12, -kTouchTarget / 2 - 12};
-    AddImage(*close, "circle", true)->color = Color::Clear();
-    View* glyph = Child(*close, "Icon", {52, 52});
-    AddImage(*glyph, IconSprite(icons::kClose), false);
-    Theme(*glyph, ColorType::Text);
-    return close->Add<Button>();
-}
-
-// A full-width pill of the primary height with a glyph and a label in white.
-Button* PrimaryButton(View& card, const std::string& name, float centreFromTop, Color fill, uint32_t glyph,
-                      const std::string& label) {
-    View* v = FromCardTop(card, name, centreFromTop, {kContentWidth, kPrimaryButtonHeight});
-    Image* image = AddImage(*v, "rect", true);
-    image->color = fill;
-    image->cornerRadius = kPrimaryButtonHeight / 2;
-    View* icon = Child(*v, "Icon", {72, 72});
-    icon->anchorMin = icon->anchorMax = {0, 0.5f};
-    icon->anchoredPosition = {110, 0};
-    AddImage(*icon, IconSprite(glyph), false)->color = Color::White();
-    View* textView = v->AddChild("Label");
-    textView->Stretch();
-    textView->sizeDelta = {-320, 0};
-    auto* text = textView->Add<Text>();
-    text->text = label;
-    text->fontSize = 56;
-    text->color = Color::White();
-    return v->Add<Button>();
-}
+constexpr float kPadding = kCardPadding;
+constexpr float kContentWidth = kCardContentWidth;
 
 // ---- the booster button ----
 

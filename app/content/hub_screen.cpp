@@ -7,6 +7,7 @@
 #include "app/content/clips.h"
 #include "app/content/content.h"
 #include "app/content/layout.h"
+#include "app/content/theme_picker.h"
 #include "app/content/view_building.h"
 #include "economy/ads_controller.h"
 #include "economy/counters.h"
@@ -103,8 +104,9 @@ View* BuildPageToggle(View& parent) {
     return v;
 }
 
-// Coins left, the score and the best score in the middle, sound and restart right.
-void BuildTopBar(View& parent) {
+// Coins left, the score and the best score in the middle, sound, theme and restart right. Returns the
+// theme button's toggle, which opens the theme picker.
+Toggle* BuildTopBar(View& parent) {
     View& screen = *parent.AddChild("TopBar");
     screen.Stretch();
 
@@ -137,13 +139,19 @@ void BuildTopBar(View& parent) {
     AddText(*score, kCounterText);
     score->Add<ScoreCounter>();
 
-    View* sound = Place(screen, "Sound", 836, kTopBarCentre, {kRoundButton, kRoundButton});
+    View* sound = Place(screen, "Sound", 696, kTopBarCentre, {kRoundButton, kRoundButton});
     Image* soundIcon = RoundButton(*sound, 0);
     sound->Add<SfxButton>()->icon = soundIcon;
+
+    View* theme = Place(screen, "Theme", 836, kTopBarCentre, {kRoundButton, kRoundButton});
+    RoundButton(*theme, icons::kPaintBrush);
+    auto* themeToggle = theme->Add<Toggle>();
+    themeToggle->SetIsOn(false, false);
 
     View* restart = Place(screen, "Restart", 976, kTopBarCentre, {kRoundButton, kRoundButton});
     RoundButton(*restart, icons::kRestart);
     restart->Add<RestartButton>();
+    return themeToggle;
 }
 
 // The views the hub is wired to, gathered while the screen is built.
@@ -262,7 +270,7 @@ View* BuildHubScreen(World& world, View& parent) {
     View* boards = screen->AddChild("Boards");
     boards->Stretch();
 
-    BuildTopBar(*screen);
+    Toggle* themeToggle = BuildTopBar(*screen);
 
     View* boosterBar = Band(*screen, "BoosterBar", kBoosterBarTop, kBoosterBarBottom);
     boosterBar->Add<LinearLayoutGroup>(LayoutAxis::Horizontal)->spacing = 24;
@@ -283,6 +291,7 @@ View* BuildHubScreen(World& world, View& parent) {
 
     View* gameOverView = world.Instantiate("GameOverPanel", screen);
     View* boostersPanelView = world.Instantiate("BoostersPanel", screen);
+    ConnectThemePanel(*world.Instantiate("ThemePanel", screen), *themeToggle);
 
     screen->AddChild("Ads")->Add<AdsController>();
 
@@ -309,6 +318,7 @@ View* BuildHubScreen(World& world, View& parent) {
 
 void RegisterHubScreen(World& world) {
     world.RegisterTemplate("PageToggle", [](View& parent) { return BuildPageToggle(parent); });
+    RegisterThemePickerTemplates(world);
     world.RegisterTemplate(kMainScreen, [&world](View& parent) { return BuildHubScreen(world, parent); });
 }
 

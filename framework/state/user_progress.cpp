@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -47,6 +49,23 @@ bool ReadAndMend(const std::string& text, Record& record, std::string& what) {
     return true;
 }
 
+// The members of a stored object that the record read from it does not write, as member text
+// ("\"a\":1,\"b\":[2]"); empty when the record knows them all.
+std::string UnreadMembers(const std::string& text, const JsonRecord& record) {
+    nlohmann::json stored = nlohmann::json::parse(text, nullptr, false);
+    if (!stored.is_object()) return "";
+    nlohmann::json known = nlohmann::json::parse(ToJson(record), nullptr, false);
+    std::string out;
+    for (auto& [key, value] : stored.items()) {
+        if (known.is_object() && known.contains(key)) continue;
+        if (!out.empty()) out += ',';
+        out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += ':';
+        out += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    return out;
+}
+
 }  // namespace
 
 void PurchaseProgress::Members(JsonMembers& m) {
@@ -88,8 +107,14 @@ std::string UserProgress::CurrentThemeId() const {
 }
 
 void UserProgress::SetCurrentThemeId(const std::string& value) {
+    if (currentGameId.empty()) return;
     GameState* state = GetGameState<GameState>(currentGameId);
-    if (!state) return;
+    if (!state) {
+        // Over, so that the board, when it starts, begins a fresh game instead of resuming an empty one.
+        auto fresh = std::make_unique<GameState>();
+        fresh->isGameOver = true;
+        state = SetGameState(currentGameId, std::move(fresh));
+    }
     state->themeId = value;
     SaveGameState(currentGameId);
     Save();
@@ -138,6 +163,13 @@ void UserProgress::SaveGameState(const std::string& id) {
     GameState* state = CachedState(id);
     if (!state) return;
     std::string text = ToJson(*state);
+    auto unread = unreadMembers_.find(id);
+    if (unread != unreadMembers_.end() && !unread->second.empty() && text.size() >= 2 && text.back() == '}') {
+        text.pop_back();
+        if (text.size() > 1) text += ',';
+        text += unread->second;
+        text += '}';
+    }
     // A state saved again unchanged (a move is stored when it is made and again when its animations
     // end) costs no second write.
     auto last = lastWritten_.find(id);
@@ -193,6 +225,7 @@ GameState* UserProgress::CachedState(const std::string& id) const {
 }
 
 GameState* UserProgress::PutState(const std::string& id, std::unique_ptr<GameState> state) {
+    unreadMembers_.erase(id);
     if (!state) {
         gameStates_.erase(id);
         return nullptr;
@@ -209,11 +242,17 @@ bool UserProgress::ReadStoredState(const std::string& id, std::string& text) con
     return true;
 }
 
-bool UserProgress::LoadStoredState(const std::string& id, const std::string& text, GameState& state) const {
+bool UserProgress::LoadStoredState(const std::string& id, const std::string& text, GameState& state,
+                                   std::string& unread) const {
     std::string what;
     bool readable = ReadAndMend(text, state, what);
     if (!what.empty()) ReportStored(id, text, what);
+    if (readable) unread = UnreadMembers(text, state);
     return readable;
+}
+
+void UserProgress::KeepUnreadMembers(const std::string& id, std::string unread) {
+    if (!unread.empty()) unreadMembers_[id] = std::move(unread);
 }
 
 void UserProgress::ReportStored(const std::string& key, const std::string& text, const std::string& what) const {

@@ -56,7 +56,8 @@ public:
 
     // The theme of the current game's state; empty when that game has no state.
     std::string CurrentThemeId() const;
-    // Writes both records. Does nothing when the current game has no state.
+    // Writes both records. A game with no state yet gets a new one marked as over, holding only the
+    // theme, so its board begins a fresh game in that theme. Nothing without a current game.
     void SetCurrentThemeId(const std::string& value);
 
     // Item names compare exactly (case-sensitive).
@@ -82,7 +83,10 @@ public:
     template <class T>
     T* SetGameState(const std::string& id, std::unique_ptr<T> state);
 
-    // Writes the cached state of the id, as its own type; nothing when the id is not cached.
+    // Writes the cached state of the id, as its own type; nothing when the id is not cached. A state read
+    // from the store through a type that does not know all of the record's members (the base type, as
+    // the theme and the counters read it before the board has fetched its own) writes those members
+    // back as they were stored, so the game's own members are never lost.
     void SaveGameState(const std::string& id);
     void Save();
 
@@ -102,7 +106,10 @@ private:
     bool ReadStoredState(const std::string& id, std::string& text) const;
     // Reads stored text into a new state. False when the text is not a record at all. Either way, text
     // that did not load as written is reported (once per key and text) and kept for a side copy.
-    bool LoadStoredState(const std::string& id, const std::string& text, GameState& state) const;
+    // `unread` receives the stored members the state's type does not know, as JSON member text.
+    bool LoadStoredState(const std::string& id, const std::string& text, GameState& state, std::string& unread) const;
+    // Kept with the cache entry just put under the id, until the entry is replaced.
+    void KeepUnreadMembers(const std::string& id, std::string unread);
     // Writes one record, first copying the text it replaces aside when that text did not load as written.
     bool WriteRecord(const std::string& key, const std::string& text);
     // Logs one error line for stored text that did not load as written, once per key and text, and
@@ -111,6 +118,8 @@ private:
 
     // Mutable because reading the current theme may load a state into the cache.
     mutable std::map<std::string, std::unique_ptr<GameState>> gameStates_;
+    // Per cached entry read from the store: the stored members its type does not know ("\"a\":1,...").
+    std::map<std::string, std::string> unreadMembers_;
     // The unreadable text last reported per key, so a game that asks again does not repeat the error.
     mutable std::map<std::string, std::string> reportedUnreadable_;
     // Per key: the side key and the stored text that did not load as written, until it is copied there.
@@ -131,9 +140,12 @@ T* UserProgress::GetGameState(const std::string& id) {
     std::string text;
     if (!ReadStoredState(id, text)) return nullptr;
     auto parsed = std::make_unique<T>();
+    std::string unread;
     // Unreadable text counts as missing, so an entry of another type stays cached as it would then.
-    if (!LoadStoredState(id, text, *parsed)) return nullptr;
-    return SetGameState(id, std::move(parsed));
+    if (!LoadStoredState(id, text, *parsed, unread)) return nullptr;
+    T* state = SetGameState(id, std::move(parsed));
+    KeepUnreadMembers(id, std::move(unread));
+    return state;
 }
 
 template <class T>

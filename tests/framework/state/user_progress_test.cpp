@@ -210,18 +210,14 @@ TEST(UserProgressWrites, EachOperationWritesExactlyItsRecords) {
 TEST(UserProgressTheme, FollowsTheCurrentGamesState) {
     TestWorld w;
     UserProgress& progress = UserProgress::Current();
-    progress.SetCurrentGameId("Classic");
-    EXPECT_EQ(progress.CurrentThemeId(), "");
-
-    // No state for the current game: nothing changes and nothing is written.
-    const int before = w.store().writeCount;
-    int raised = 0;
-    progress.ProgressUpdate.Subscribe([&] { ++raised; });
+    // No current game: nothing is written.
+    int before = w.store().writeCount;
     progress.SetCurrentThemeId("Dark");
     EXPECT_EQ(w.store().writeCount, before);
-    EXPECT_EQ(raised, 0);
-    EXPECT_EQ(progress.CurrentThemeId(), "");
+    EXPECT_FALSE(w.store().HasKey(""));
 
+    progress.SetCurrentGameId("Classic");
+    EXPECT_EQ(progress.CurrentThemeId(), "");
     // A state only in the store is loaded through the cache and written back with the theme.
     w.store().SetString("Classic", R"({"score":5,"themeId":"Light"})");
     EXPECT_EQ(progress.CurrentThemeId(), "Light");
@@ -232,6 +228,69 @@ TEST(UserProgressTheme, FollowsTheCurrentGamesState) {
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->ThemeId(), "Dark");
     EXPECT_EQ(stored->Score(), 5);
+}
+
+// The theme and the counters read the current game's state as the base type, before the board has
+// fetched it as its own; writing that copy back must keep the members only the game's type knows.
+TEST(UserProgressTheme, WritesBeforeTheBoardFetchedItsStateKeepTheGamesOwnMembers) {
+    struct Case {
+        const char* what;
+        std::function<void(UserProgress&)> write;
+        const char* themeId;
+        bool over;
+    };
+    const Case cases[] = {
+        {"theme chosen", [](UserProgress& p) { p.SetCurrentThemeId("Dark"); }, "Dark", false},
+        {"restart", [](UserProgress& p) {
+             p.GetGameState<GameState>("Rings")->Reset();
+             p.SaveGameState("Rings");
+         }, "Light", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w;
+        w.store().SetString("Rings", R"({"score":5,"topScore":9,"themeId":"Light","bonus":4,"later":{"a":[1,2]}})");
+        UserProgress& progress = UserProgress::Current();
+        progress.SetCurrentGameId("Rings");
+        EXPECT_EQ(progress.CurrentThemeId(), "Light");  // the base type is now in the cache
+        c.write(progress);
+
+        const std::string stored = w.store().GetString("Rings");
+        EXPECT_NE(stored.find(R"("later":{"a":[1,2]})"), std::string::npos) << stored;
+        auto* state = progress.GetGameState<GameStateOther>("Rings");
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->bonus, 4);
+        EXPECT_EQ(state->ThemeId(), c.themeId);
+        EXPECT_EQ(state->IsGameOver(), c.over);
+        // The game's own save writes its members, and still keeps the one it does not know.
+        state->bonus = 6;
+        progress.SaveGameState("Rings");
+        auto again = ParseJson<GameStateOther>(w.store().GetString("Rings"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->bonus, 6);
+        EXPECT_NE(w.store().GetString("Rings").find(R"("later":{"a":[1,2]})"), std::string::npos);
+        EXPECT_EQ(w.LogCount("", /*errorsOnly=*/true), 0);
+    }
+}
+
+TEST(UserProgressTheme, ThemeChosenBeforeTheGameHasAStateStartsAFreshGameInIt) {
+    TestWorld w;
+    UserProgress& progress = UserProgress::Current();
+    progress.SetCurrentGameId("Rings");
+    int raised = 0;
+    progress.ProgressUpdate.Subscribe([&] { ++raised; });
+    progress.SetCurrentThemeId("Dark");
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(progress.CurrentThemeId(), "Dark");
+    // The board, fetching its own type later, finds the theme in a state marked over: a fresh game,
+    // never an empty board taken for a running one.
+    auto* state = progress.GetGameState<GameStateOther>("Rings");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->ThemeId(), "Dark");
+    EXPECT_TRUE(state->IsGameOver());
+    w.Restart();
+    UserProgress::Current().SetCurrentGameId("Rings");
+    EXPECT_EQ(UserProgress::Current().CurrentThemeId(), "Dark");
 }
 
 TEST(UserProgressCache, EmptyIdIsNeverLookedUp) {
