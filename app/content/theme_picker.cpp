@@ -24,15 +24,15 @@ using ColorType = SetThemeColor::ColorType;
 constexpr int kTileColumns = 4;
 constexpr float kTileGap = 16;
 constexpr float kTileWidth = (kCardContentWidth - (kTileColumns - 1) * kTileGap) / kTileColumns;
-constexpr float kTileHeight = 180;
+constexpr float kTileHeight = 170;
 constexpr float kTileRadius = 32;
-constexpr float kSampleBrick = 58;
+constexpr float kSampleBrick = 54;
 constexpr float kSampleGap = 10;
 constexpr float kPriceSize = 34;
 
 // The card's rows, as distances from its top; the tiles take one or two rows.
 constexpr float kTitleCentre = 72;
-constexpr float kTilesTop = 140;
+constexpr float kTilesTop = 132;
 // The card ends just above the banner strip; the reduced board stands above it.
 constexpr float kCardBottom = kBannerTop - 10;
 
@@ -56,7 +56,7 @@ View* BuildThemePreview(View& parent) {
     View* block = Child(*v, "Bricks", {2 * kSampleBrick + kSampleGap, 2 * kSampleBrick + kSampleGap});
     block->anchorMin = block->anchorMax = {0.5f, 1};
     block->pivot = {0.5f, 1};
-    block->anchoredPosition = {0, -14};
+    block->anchoredPosition = {0, -12};
     std::vector<Image*> bricks;
     for (int i = 0; i < 4; ++i) {
         View* brick = Child(*block, "Brick_" + std::to_string(i), {kSampleBrick, kSampleBrick});
@@ -68,9 +68,9 @@ View* BuildThemePreview(View& parent) {
     }
 
     // What is still due: an icon and the number, centred under the bricks.
-    View* priceRow = Child(*v, "Price", {kTileWidth - 16, 40});
+    View* priceRow = Child(*v, "Price", {kTileWidth - 16, 36});
     priceRow->anchorMin = priceRow->anchorMax = {0.5f, 0};
-    priceRow->anchoredPosition = {0, 24};
+    priceRow->anchoredPosition = {0, 22};
     priceRow->Add<LinearLayoutGroup>(LayoutAxis::Horizontal)->spacing = 8;
     View* adsView = Child(*priceRow, "AdsIcon", {kPriceSize + 4, kPriceSize});
     Image* ads = AddImage(*adsView, IconSprite(icons::kVideo), false);

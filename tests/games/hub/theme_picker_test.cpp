@@ -2,6 +2,10 @@
 // previews its theme on the whole screen, locked themes are sold there, and closing keeps only a free or
 // bought theme.
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "economy/ads_ids.h"
 #include "economy/monetize_button.h"
@@ -12,6 +16,7 @@
 namespace septet {
 namespace {
 
+using testing::DataFolderCopy;
 using testing::HubTest;
 
 class ThemePickerTest : public HubTest {
@@ -40,6 +45,15 @@ protected:
     View& BuyGroup() { return t.Require("ThemeBuyButton"); }
     bool GroupShows(const char* button) { return BuyGroup().Find(button)->activeSelf(); }
 
+    // The reduced board stands clear above the card once both have settled, so it shows the theme picked.
+    void ExpectBoardClearOfTheCard() {
+        t.RunFor(0.4f);
+        Vec3 board[4], card[4];
+        Board().fieldTransform->GetWorldCorners(board);
+        Panel().view().FindDeep("Card")->GetWorldCorners(card);
+        EXPECT_GE(board[0].y, card[1].y);
+    }
+
     void Open() {
         t.Click("Theme");
         ASSERT_TRUE(Panel().IsShown());
@@ -63,12 +77,7 @@ TEST_F(ThemePickerTest, EveryGameShowsItsOwnThemesWithTheirColours) {
         EXPECT_NE(SizeTrigger(), "Big");
         EXPECT_FLOAT_EQ(TimeScale(), 0);
         EXPECT_FALSE(Shown("BoosterBar"));
-        // The reduced board stands clear above the card, so it shows the theme picked.
-        t.RunFor(0.4f);
-        Vec3 board[4], card[4];
-        Board().fieldTransform->GetWorldCorners(board);
-        Panel().view().FindDeep("Card")->GetWorldCorners(card);
-        EXPECT_GE(board[0].y, card[1].y);
+        ExpectBoardClearOfTheCard();
         const std::vector<ThemePreset> themes = Themes();
         ASSERT_FALSE(themes.empty());
         for (int i = 0; i < (int)Panel().Previews().size(); ++i) {
@@ -89,6 +98,35 @@ TEST_F(ThemePickerTest, EveryGameShowsItsOwnThemesWithTheirColours) {
         EXPECT_FALSE(Tile(0).view().activeSelf());
         t.Click("Next");
     }
+}
+
+TEST_F(ThemePickerTest, AFullCollectionFillsTwoRowsOfTilesAndTheBoardStaysClear) {
+    DataFolderCopy data;
+    // The classic collection twice over: eight themes, the copies priced in videos.
+    std::ifstream in(DataPath("Themes/ThemesCollectionClassic.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json collection = nlohmann::json::parse(text.str());
+    nlohmann::json themes = collection["themes"];
+    for (nlohmann::json theme : collection["themes"]) {
+        theme["name"] = theme["name"].get<std::string>() + "Copy";
+        theme["price"] = {{"type", 1}, {"value", 12}};
+        themes.push_back(theme);
+    }
+    ASSERT_EQ(themes.size(), (size_t)ThemesCollection::kMaxThemes);
+    collection["themes"] = themes;
+    data.Write("Themes/ThemesCollectionClassic.json", collection.dump());
+    t.Restart();
+    Start();
+    Open();
+    for (int i = 0; i < ThemesCollection::kMaxThemes; ++i) EXPECT_TRUE(Tile(i).view().activeSelf()) << i;
+    EXPECT_EQ(Tile(7).price->text, "12");
+    EXPECT_GT(t.CentreOf(Tile(0).view()).y, t.CentreOf(Tile(4).view()).y);  // a second row below
+    ExpectBoardClearOfTheCard();
+    Pick(Tile(7));
+    EXPECT_EQ(Current(), Themes()[7].name);
+    Close();
+    EXPECT_EQ(Current(), Themes()[0].name);
 }
 
 TEST_F(ThemePickerTest, ALockedThemeRepaintsTheScreenAndClosingWithoutBuyingTakesItBack) {
