@@ -101,16 +101,8 @@ protected:
 };
 
 View* BuildBoostersPanel(View& parent) {
-    View* root = parent.AddChild("BoostersPanel");
-    root->Stretch();
-    View* content = root->AddChild("Content");
-    content->Stretch();
-
     // A tap beside the card closes the panel, like its close button.
-    View* scrim = content->AddChild("Scrim");
-    scrim->Stretch();
-    AddImage(*scrim, "rect", true)->color = kScrim;
-    auto* scrimButton = scrim->Add<Button>();
+    auto [root, content, scrimButton] = BuildPanelFrame(parent, "BoostersPanel", kScrim);
 
     constexpr float height = 960;
     View* card = Card(*content, height);

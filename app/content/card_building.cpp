@@ -7,6 +7,19 @@ namespace septet::content {
 
 using ColorType = SetThemeColor::ColorType;
 
+PanelFrame BuildPanelFrame(View& parent, const std::string& name, Color scrim) {
+    PanelFrame frame;
+    frame.root = parent.AddChild(name);
+    frame.root->Stretch();
+    frame.content = frame.root->AddChild("Content");
+    frame.content->Stretch();
+    View* scrimView = frame.content->AddChild("Scrim");
+    scrimView->Stretch();
+    AddImage(*scrimView, "rect", true)->color = scrim;
+    frame.scrim = scrimView->Add<Button>();
+    return frame;
+}
+
 View* Child(View& parent, const std::string& name, Vec2 size) {
     View* v = parent.AddChild(name);
     v->sizeDelta = size;

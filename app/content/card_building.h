@@ -19,6 +19,15 @@ inline constexpr Color kVideoBlue{0.16f, 0.47f, 0.85f, 1};
 inline constexpr float kCardPadding = 60;
 inline constexpr float kCardContentWidth = kPanelWidth - 2 * kCardPadding;
 
+// A panel over the whole screen: its root, the Content view the panel shows and hides, and first in the
+// content a scrim of the given colour that closes the panel when tapped.
+struct PanelFrame {
+    View* root = nullptr;
+    View* content = nullptr;
+    Button* scrim = nullptr;
+};
+PanelFrame BuildPanelFrame(View& parent, const std::string& name, Color scrim);
+
 View* Child(View& parent, const std::string& name, Vec2 size);
 // A child of a card placed by its centre's distance from the card's top.
 View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2 size);

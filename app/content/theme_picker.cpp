@@ -153,16 +153,8 @@ private:
 };
 
 View* BuildThemePanel(View& parent) {
-    View* root = parent.AddChild("ThemePanel");
-    root->Stretch();
-    View* content = root->AddChild("Content");
-    content->Stretch();
-
     // Clear rather than dark: the screen behind is the preview. A tap beside the card closes the panel.
-    View* scrim = content->AddChild("Scrim");
-    scrim->Stretch();
-    AddImage(*scrim, "rect", true)->color = Color::Clear();
-    auto* scrimButton = scrim->Add<Button>();
+    auto [root, content, scrimButton] = BuildPanelFrame(parent, "ThemePanel", Color::Clear());
 
     const int rows = (ThemesCollection::kMaxThemes + kTileColumns - 1) / kTileColumns;
     View* card = Card(*content, CardHeight(rows));
