@@ -109,7 +109,8 @@ float CardHeight(int rows) { return ButtonCentre(rows) + kPrimaryButtonHeight / 
 // Fits the card to the current game's tiles and makes room for it on the hub while the panel is open:
 // the hub reduces the board (to its middle size above a card of one row of tiles, to its small size
 // above two) and stops game time, so the board above the card shows the selected theme and nothing
-// moves on it; the booster bar, which the card only partly covers, steps aside. Closing gives all back.
+// moves on it; the booster bar, which the card only partly covers, and a locked game's price card step
+// aside. Closing gives all back.
 class ThemePanelOverBoard : public Behaviour {
 public:
     Toggle* toggle = nullptr;
@@ -146,10 +147,22 @@ private:
         auto* hub = view().GetInParent<GameSelector>();
         if (!hub) return;
         if (hub->boostersParent) hub->boostersParent->SetActive(!open);
+        // A locked game's scrim and card would darken the preview and show behind the card's edge.
+        if (PriceLabel* locked = hub->priceLabel) {
+            if (open) {
+                lockedShown_ = locked->view().activeSelf();
+                locked->view().SetActive(false);
+            } else if (lockedShown_) {
+                locked->view().SetActive(true);
+                lockedShown_ = false;
+            }
+        }
         hub->MinimizeCurrentGame(open);
         BaseGameController* board = hub->CurrentGame();
         if (open && rows <= 1 && board && board->fieldAnimator) board->fieldAnimator->SetTrigger("Middle");
     }
+
+    bool lockedShown_ = false;
 };
 
 View* BuildThemePanel(View& parent) {

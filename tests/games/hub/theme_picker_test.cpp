@@ -73,7 +73,9 @@ TEST_F(ThemePickerTest, EveryGameShowsItsOwnThemesWithTheirColours) {
     for (size_t page = 0; page < games; ++page) {
         SCOPED_TRACE(hub.CurrentPreset().name);
         EXPECT_EQ(ThemeController::Instance().CurrentGameId(), hub.CurrentPreset().name);
+        const bool locked = Shown("LockedGame");
         Open();
+        EXPECT_FALSE(Shown("LockedGame"));
         EXPECT_NE(SizeTrigger(), "Big");
         EXPECT_FLOAT_EQ(TimeScale(), 0);
         EXPECT_FALSE(Shown("BoosterBar"));
@@ -96,6 +98,8 @@ TEST_F(ThemePickerTest, EveryGameShowsItsOwnThemesWithTheirColours) {
         Close();
         EXPECT_FALSE(Panel().IsShown());
         EXPECT_FALSE(Tile(0).view().activeSelf());
+        EXPECT_EQ(Shown("LockedGame"), locked);
+        EXPECT_EQ(SizeTrigger(), locked ? "Middle" : "Big");
         t.Click("Next");
     }
 }
