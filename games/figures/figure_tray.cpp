@@ -97,15 +97,7 @@ NumberedBrick* FigureTray::SpawnBrick(Coords coords, int number, int colorIndex)
 }
 
 Brick* FigureTray::SpawnEmptyCell(const std::string& cellTemplate, Coords coords) {
-    View* v = board_.world().Instantiate(cellTemplate, board_.fieldTransform);
-    auto* brick = v ? v->Get<Brick>() : nullptr;
-    if (!brick) throw std::invalid_argument("Cell template \"" + cellTemplate + "\" has no Brick");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = board_.GetBrickSize();
-    v->anchoredPosition = board_.GetBrickPosition(Vec2(coords));
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
+    Brick* brick = board_.SpawnCellView(cellTemplate, coords, board_.GetBrickSize());
     Ref<BaseGameController> board(&board_);
     brick->PointerClick.Subscribe([board](Brick* b) {
         if (board) board->OnHighlightedTargetClick(BoosterTarget(b));
