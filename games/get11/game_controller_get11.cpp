@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <stdexcept>
 
 #include "framework/state/user_progress.h"
@@ -25,15 +24,7 @@ int GameController_Get11::GetRandomNumber() {
 void GameController_Get11::CreateCellViews() {
     if (emptyCellTemplate.empty()) return;
     for (int x = 0; x < bricksCount.x; ++x)
-        for (int y = 0; y < bricksCount.y; ++y) {
-            View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-            v->anchorMin = v->anchorMax = {0, 0};
-            v->sizeDelta = GetBrickSize();
-            v->anchoredPosition = GetBrickPosition(Vec2(Coords{x, y}));
-            char name[32];
-            std::snprintf(name, sizeof name, "Cell_%d_%d", x, y);
-            v->name = name;
-        }
+        for (int y = 0; y < bricksCount.y; ++y) SpawnCellView(emptyCellTemplate, {x, y}, GetBrickSize());
 }
 
 void GameController_Get11::StartGame() {

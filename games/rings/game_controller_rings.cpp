@@ -55,13 +55,7 @@ void GameController_Rings::CreateCellViews() {
     if (emptyCellTemplate.empty()) return;
     for (int x = 0; x < bricksCount.x; ++x)
         for (int y = 0; y < bricksCount.y; ++y) {
-            View* v = world().Instantiate(emptyCellTemplate, fieldTransform);
-            v->anchorMin = v->anchorMax = {0, 0};
-            v->sizeDelta = GetBrickSize();
-            v->anchoredPosition = GetBrickPosition(Vec2(Coords{x, y}));
-            char name[32];
-            std::snprintf(name, sizeof name, "Cell_%d_%d", x, y);
-            v->name = name;
+            View* v = &SpawnCellView(emptyCellTemplate, {x, y}, GetBrickSize())->view();
             // The tiles only show where the cells are; the ring cells above them take the taps.
             std::vector<Graphic*> graphics;
             v->GetInChildren(graphics);
@@ -70,12 +64,9 @@ void GameController_Rings::CreateCellViews() {
 }
 
 void GameController_Rings::SpawnRingBrick(Coords coords) {
-    View* v = world().Instantiate(brickTemplate, fieldTransform);
-    auto* cell = v ? v->Get<RingsController>() : nullptr;
+    View* v = &SpawnCellView(brickTemplate, coords, GetBrickSize())->view();
+    auto* cell = v->Get<RingsController>();
     if (!cell) throw std::invalid_argument("Brick template \"" + brickTemplate + "\" has no RingsController");
-    v->anchorMin = v->anchorMax = {0, 0};
-    v->sizeDelta = GetBrickSize();
-    v->anchoredPosition = GetBrickPosition(Vec2(coords));
     char name[32];
     std::snprintf(name, sizeof name, "RingCell_%d_%d", coords.x, coords.y);
     v->name = name;
