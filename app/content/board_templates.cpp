@@ -33,6 +33,21 @@ void SetCellShape(Image& image, bool round) {
     }
 }
 
+// A ring in the accent colour around a brick while it is selected (its animator plays "Blink"), so the
+// selection shows on a crowded board and not only as a pulse.
+class SelectionRing : public Behaviour {
+public:
+    Animator* animator = nullptr;
+    View* ring = nullptr;
+
+protected:
+    void Update() override {
+        if (!animator || !ring) return;
+        const bool selected = animator->current() == "Blink";
+        if (ring->activeSelf() != selected) ring->SetActive(selected);
+    }
+};
+
 }  // namespace
 
 // A numbered brick: a tile with its number, a picture slot for themes that draw numbers, and the brick
@@ -40,6 +55,13 @@ void SetCellShape(Image& image, bool round) {
 View* BuildNumberedBrick(View& parent, bool round, float pictureInset, NumberedBrick* (*addBrick)(View& view)) {
     View* v = parent.AddChild("Brick");
     v->sizeDelta = {100, 100};
+    // Behind the tile and larger than it, so its edge shows as a ring in the accent colour.
+    View* ring = AddInset(*v, "SelectionRing", -0.05f);
+    auto* ringImage = ring->Add<Image>();
+    SetCellShape(*ringImage, round);
+    ringImage->raycastTarget = false;
+    ring->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Button;
+    ring->SetActive(false);
     View* tile = AddInset(*v, "Sprite", kCellGap / 2);
     auto* image = tile->Add<Image>();
     SetCellShape(*image, round);
@@ -54,6 +76,9 @@ View* BuildNumberedBrick(View& parent, bool round, float pictureInset, NumberedB
 
     auto* animator = v->Add<Animator>();
     animator->clips = BrickClips();
+    auto* selection = v->Add<SelectionRing>();
+    selection->animator = animator;
+    selection->ring = ring;
     NumberedBrick* brick = addBrick ? addBrick(*v) : v->Add<NumberedBrick>();
     brick->sprite = image;
     brick->label = text;

@@ -13,6 +13,8 @@
 #include "framework/lastchance/game_over_ads.h"
 #include "platform/sprites.h"
 #include "platform/world.h"
+#include "presentation/sound/panel_motion.h"
+#include "presentation/sound/restart_confirm_panel.h"
 #include "presentation/sound/small_widgets.h"
 #include "presentation/themes/theme_widgets.h"
 
@@ -108,6 +110,7 @@ View* BuildBoostersPanel(View& parent) {
     View* card = Card(*content, height);
     // A little above the middle, clear of the booster bar.
     card->anchoredPosition = {0, 30};
+    content->Add<PanelMotion>()->card = card;
     Button* close = CloseButton(*card, "Close");
 
     View* iconDisc = FromCardTop(*card, "IconDisc", kPadding + 110, {220, 220});
@@ -177,20 +180,29 @@ View* BuildGameOverPanel(View& parent) {
     card->anchorMin = card->anchorMax = {0, 0};
     card->anchoredPosition = {kCanvasWidth / 2, FromTop((kGameOverTop + kGameOverBottom) / 2)};
     const float buttonCentre = height - 24 - kPrimaryButtonHeight / 2;
+    root->Add<PanelMotion>()->card = card;
 
     View* restartView = card->AddChild("RestartView");
     restartView->Stretch();
-    AddText(*FromCardTop(*restartView, "Title", 76, {kContentWidth, 84}), 64)->text = "Game over";
+    AddText(*FromCardTop(*restartView, "Title", 52, {kContentWidth, 72}), 56, TextAlign::Left)->text = "Game over";
+    View* newBest = FromCardTop(*restartView, "NewBest", 52, {kContentWidth, 72});
+    Text* newBestText = AddText(*newBest, 52, TextAlign::Right);
+    newBestText->text = "New best!";
+    // In the accent colour, over the text colour AddText gave it.
+    if (auto* colour = newBest->Get<SetThemeColor>()) colour->colorType = ColorType::Button;
+    Text* scoreText = AddText(*FromCardTop(*restartView, "FinalScore", 120, {kContentWidth, 56}), 44, TextAlign::Left, false);
+    Text* bestText = AddText(*FromCardTop(*restartView, "BestScore", 120, {kContentWidth, 56}), 44, TextAlign::Right, false);
     Button* restart = PrimaryButton(*restartView, "PlayAgain", buttonCentre, kBuyGreen, icons::kRestart, "Play again");
     restart->view().Add<RestartButton>();
 
     View* offerView = card->AddChild("LastChanceView");
     offerView->Stretch();
-    AddText(*FromCardTop(*offerView, "Title", 58, {kContentWidth - 2 * kTouchTarget, 72}), 54)->text = "Last chance";
+    AddText(*FromCardTop(*offerView, "Title", 48, {kContentWidth - 2 * kTouchTarget, 64}), 52)->text = "Last chance";
     // "No thanks": ends the offer at once.
     Button* skip = CloseButton(*offerView, "Skip");
+    Text* ruleText = AddText(*FromCardTop(*offerView, "Rule", 100, {kContentWidth, 44}), 36, TextAlign::Center, false);
 
-    View* track = FromCardTop(*offerView, "Countdown", 120, {kContentWidth, 20});
+    View* track = FromCardTop(*offerView, "Countdown", 138, {kContentWidth, 20});
     Image* trackImage = AddImage(*track, "rect", false);
     trackImage->cornerRadius = 10;
     Theme(*track, ColorType::Empty);
@@ -210,6 +222,49 @@ View* BuildGameOverPanel(View& parent) {
     panel->lastChanceButton = watch;
     panel->maskImage = bar;
     panel->skipButton = skip;
+    panel->scoreText = scoreText;
+    panel->bestText = bestText;
+    panel->newBest = newBest;
+    panel->ruleText = ruleText;
+    return root;
+}
+
+// ---- the restart question ----
+
+constexpr Color kRestartRed{0.82f, 0.26f, 0.24f, 1};
+
+View* BuildRestartConfirmPanel(View& parent) {
+    View* root = parent.AddChild("RestartConfirm");
+    root->Stretch();
+    View* content = root->AddChild("Content");
+    content->Stretch();
+    // Game time stands still while the player decides.
+    content->Add<Pause>();
+
+    // A tap beside the card keeps playing, like the keep button.
+    View* scrim = content->AddChild("Scrim");
+    scrim->Stretch();
+    AddImage(*scrim, "rect", true)->color = kScrim;
+    auto* scrimButton = scrim->Add<Button>();
+
+    constexpr float height = 760;
+    View* card = Card(*content, height);
+    card->anchoredPosition = {0, 60};
+    content->Add<PanelMotion>()->card = card;
+    AddText(*FromCardTop(*card, "Title", kPadding + 42, {kContentWidth, 84}), 64)->text = "Restart?";
+    Text* message = AddText(*FromCardTop(*card, "Message", 206, {kContentWidth, 60}), 44, TextAlign::Center, false);
+    Text* detail = AddText(*FromCardTop(*card, "Detail", 270, {kContentWidth, 60}), 44, TextAlign::Center, false);
+    Button* confirm = PrimaryButton(*card, "ConfirmRestart", 420, kRestartRed, icons::kRestart, "Restart");
+    Button* keep = PrimaryButton(*card, "KeepPlaying", height - kPadding - kPrimaryButtonHeight / 2, kBuyGreen,
+                                 icons::kPlayCircle, "Keep playing");
+    content->SetActive(false);
+
+    auto* panel = root->Add<RestartConfirmPanel>();
+    panel->content = content;
+    panel->message = message;
+    panel->detail = detail;
+    panel->confirmButton = confirm;
+    panel->hideButtons = {keep, scrimButton};
     return root;
 }
 
@@ -219,6 +274,7 @@ void RegisterBoosterTemplates(World& world) {
     world.RegisterTemplate("BoosterButton", [](View& parent) { return BuildBoosterButton(parent); });
     world.RegisterTemplate("BoostersPanel", [](View& parent) { return BuildBoostersPanel(parent); });
     world.RegisterTemplate("GameOverPanel", [](View& parent) { return BuildGameOverPanel(parent); });
+    world.RegisterTemplate("RestartConfirmPanel", [](View& parent) { return BuildRestartConfirmPanel(parent); });
 }
 
 }  // namespace septet

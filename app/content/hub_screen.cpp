@@ -1,5 +1,6 @@
 #include "app/content/hub_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/content/back_key.h"
@@ -19,6 +20,9 @@
 #include "framework/lastchance/game_over_ads.h"
 #include "platform/sprites.h"
 #include "platform/world.h"
+#include "framework/boosters/boosters_controller.h"
+#include "framework/state/user_progress.h"
+#include "presentation/sound/restart_confirm_panel.h"
 #include "presentation/sound/sfx_button.h"
 #include "presentation/sound/small_widgets.h"
 #include "presentation/themes/theme_controller.h"
@@ -104,6 +108,31 @@ View* BuildPageToggle(View& parent) {
     return v;
 }
 
+// The top bar's restart control: asks first, naming the score and the boosters bought beyond the bar's
+// start counts (a fresh board takes every booster back to its start count), and restarts on "Restart".
+class RestartAsk : public ButtonAction {
+public:
+    RestartConfirmPanel* panel = nullptr;
+
+protected:
+    void Awake() override {
+        if (panel) Listen(panel->Confirmed, [] { RestartButton::OnClick(); });
+    }
+    void OnButtonClick() override {
+        if (!panel) {
+            RestartButton::OnClick();
+            return;
+        }
+        UserProgress& progress = UserProgress::Current();
+        const GameState* state = progress.GetGameState<GameState>(progress.CurrentGameId());
+        int bought = 0;
+        BoostersController& boosters = BoostersController::Instance();
+        for (const BoosterConfig& config : boosters.BoostersConfig())
+            bought += std::max(0, boosters.GetBoosterPurchaseCount(*ResolveBooster(config)) - config.startCount);
+        panel->Show(state ? state->Score() : 0, bought);
+    }
+};
+
 // Coins left, the score and the best score in the middle, sound, theme and restart right. Returns the
 // theme button's toggle, which opens the theme picker.
 Toggle* BuildTopBar(View& parent) {
@@ -150,7 +179,7 @@ Toggle* BuildTopBar(View& parent) {
 
     View* restart = Place(screen, "Restart", 976, kTopBarCentre, {kRoundButton, kRoundButton});
     RoundButton(*restart, icons::kRestart);
-    restart->Add<RestartButton>();
+    restart->Add<RestartAsk>();
     return themeToggle;
 }
 
@@ -199,6 +228,41 @@ View* BuildNavigation(View& screen, HubViews& hub) {
     return navigation;
 }
 
+// The locked card's words: its title names the game, and a video price says how far the player is
+// ("1 of 2" videos watched). Follows the price label, which the hub points at each locked game.
+class LockedCardText : public Behaviour {
+public:
+    PriceLabel* label = nullptr;
+    Text* title = nullptr;
+    Text* progress = nullptr;
+    View* priceRow = nullptr;
+
+protected:
+    void Update() override {
+        if (!label) return;
+        const Price& price = label->GetPrice();
+        const bool videos = price.type == PriceType::Ads;
+        const int watched = videos ? std::min(price.value, UserProgress::Current().GetItemPurchaseProgress(label->Item())) : 0;
+        if (label->Item() == item_ && videos == videos_ && watched == watched_ && price.value == value_) return;
+        item_ = label->Item();
+        videos_ = videos;
+        watched_ = watched;
+        value_ = price.value;
+        if (title) title->text = "Unlock " + item_;
+        if (progress) {
+            progress->view().SetActive(videos);
+            progress->text = std::to_string(watched) + " of " + std::to_string(price.value) + " watched";
+        }
+        // The price stands alone in the middle, or left of the progress.
+        if (priceRow) priceRow->anchoredPosition.x = videos ? -200 : 0;
+    }
+
+private:
+    std::string item_;
+    bool videos_ = false;
+    int watched_ = -1, value_ = -1;
+};
+
 // Over a locked game: a scrim over the board and the booster bar, a lock on the board, and a card with
 // the price and the buy control beside the reduced board. The PriceLabel sits on the panel's root, so
 // the hub shows and hides the whole panel with the price.
@@ -220,9 +284,15 @@ void BuildLockedPanel(View& screen, HubViews& hub) {
     cardImage->cornerRadius = kPanelRadius;
     Theme(*card, ColorType::Background);
 
+    View* titleView = card->AddChild("LockedTitle");
+    titleView->anchorMin = titleView->anchorMax = {0.5f, 1};
+    titleView->anchoredPosition = {0, -52};
+    titleView->sizeDelta = {kPanelWidth - 120, 64};
+    Text* title = AddText(*titleView, 52);
+
     View* priceRow = card->AddChild("Price");
     priceRow->anchorMin = priceRow->anchorMax = {0.5f, 1};
-    priceRow->anchoredPosition = {0, -16 - 60};
+    priceRow->anchoredPosition = {0, -135};
     priceRow->sizeDelta = {360, 120};
     View* coinIcon = priceRow->AddChild("CoinIcon");
     coinIcon->anchorMin = coinIcon->anchorMax = {0, 0.5f};
@@ -243,10 +313,21 @@ void BuildLockedPanel(View& screen, HubViews& hub) {
     priceText->sizeDelta = {-120, 0};
     Text* text = AddText(*priceText, kCounterText, TextAlign::Left);
 
+    View* progressView = card->AddChild("VideoProgress");
+    progressView->anchorMin = progressView->anchorMax = {0.5f, 1};
+    progressView->anchoredPosition = {190, -135};
+    progressView->sizeDelta = {400, 64};
+    Text* progress = AddText(*progressView, 44, TextAlign::Left, false);
+
     auto* label = panel->Add<PriceLabel>();
     label->priceText = text;
     label->coinIcon = coinIcon;
     label->adsIcon = adsIcon;
+    auto* words = panel->Add<LockedCardText>();
+    words->label = label;
+    words->title = title;
+    words->progress = progress;
+    words->priceRow = priceRow;
 
     MonetizeButton* buy = BuildMonetizeButton(*card, "BuyButton");
     buy->view().anchorMin = buy->view().anchorMax = {0.5f, 0};
@@ -292,6 +373,9 @@ View* BuildHubScreen(World& world, View& parent) {
     View* gameOverView = world.Instantiate("GameOverPanel", screen);
     View* boostersPanelView = world.Instantiate("BoostersPanel", screen);
     ConnectThemePanel(*world.Instantiate("ThemePanel", screen), *themeToggle);
+    View* restartConfirm = world.Instantiate("RestartConfirmPanel", screen);
+    if (View* restart = screen->FindDeep("Restart"))
+        if (auto* ask = restart->Get<RestartAsk>()) ask->panel = restartConfirm->Get<RestartConfirmPanel>();
 
     screen->AddChild("Ads")->Add<AdsController>();
 

@@ -122,6 +122,7 @@ void GameSelector::UpdateCurrentGame() {
 
     UpdateBoosters();
     SetActive(gameOver, false);
+    if (boostersParent) boostersParent->SetActive(true);
 
     const bool available = IsCurrentGameAvailable();
     SetTimeScale(available ? 1.0f : 0.0f);
@@ -258,9 +259,12 @@ void GameSelector::OnBoosterPurchased(const BoosterPreset& preset) {
 void GameSelector::OnGameOver() {
     SetSize("Middle");
     SetActive(fieldBlocker, true);
+    // The card covers the bar's band; a bar of six buttons is wider than the card, so it goes.
+    if (boostersParent) boostersParent->SetActive(false);
     for (auto& button : boosters_)
         if (BoosterButton* b = button.get()) b->SetRaycast(false);
     if (gameOver) {
+        gameOver->SetLastChanceRule(CurrentPreset().lastChance);
         gameOver->view().SetActive(true);
         gameOver->LastChance();
     }
@@ -269,6 +273,7 @@ void GameSelector::OnGameOver() {
 void GameSelector::OnLastChance() {
     SetActive(gameOver, false);
     SetActive(fieldBlocker, false);
+    if (boostersParent) boostersParent->SetActive(true);
     for (auto& button : boosters_)
         if (BoosterButton* b = button.get()) b->SetRaycast(true);
     if (BaseGameController* board = currentGame_.get()) board->LastChance(CurrentPreset().lastChance);

@@ -23,6 +23,22 @@ void GameOverAds::Awake() {
 void GameOverAds::OnEnable() {
     if (restartView) restartView->SetActive(true);
     if (lastChanceView) lastChanceView->SetActive(false);
+    ShowScore();
+}
+
+void GameOverAds::ShowScore() {
+    UserProgress& progress = UserProgress::Current();
+    const GameState* state = progress.GetGameState<GameState>(progress.CurrentGameId());
+    const int score = state ? state->Score() : 0, best = state ? state->TopScore() : 0;
+    if (scoreText) scoreText->text = "Score " + std::to_string(score);
+    if (bestText) bestText->text = "Best " + std::to_string(best);
+    // The best follows the score as it rises, so a score that is the best is a new best (a game that
+    // only ties an earlier best reads as one too).
+    if (newBest) newBest->SetActive(score > 0 && score >= best);
+}
+
+void GameOverAds::SetLastChanceRule(const septet::LastChance& rule) {
+    if (ruleText) ruleText->text = DescribeLastChance(rule);
 }
 
 void GameOverAds::OnDisable() {

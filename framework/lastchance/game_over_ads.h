@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "framework/lastchance/last_chance.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
@@ -29,12 +30,20 @@ public:
     View* maskImage = nullptr;        // the countdown bar; its width shrinks to 0
     float maskSize = 0;               // the bar's full width, measured when the panel wakes
     bool isWatching = false;          // a video started from this panel is on screen
+    Text* scoreText = nullptr;        // "Score 600"
+    Text* bestText = nullptr;         // "Best 800"
+    View* newBest = nullptr;          // "New best!", shown when the score is the best
+    Text* ruleText = nullptr;         // what the video clears
 
     // The player watched the video to the end: the board may clear part of itself and play on.
     Event<> LastChanceComplete;
 
     // Starts the offer, unless the player holds "no_ads". A running offer starts over.
     void LastChance();
+    // The final score, the best and "New best!" of the current game, as its state holds them.
+    void ShowScore();
+    // Says on the offer what the video will clear by this rule.
+    void SetLastChanceRule(const septet::LastChance& rule);
     // Ends the offer at once.
     void Skip();
 

@@ -1,5 +1,8 @@
 #include "framework/lastchance/last_chance_rules.h"
 
+#include <algorithm>
+#include <string>
+
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,22 @@ void ExecuteLastChance(BaseGameController& board, const LastChance& lastChance) 
 void InstallLastChanceRules() {
     auto& hook = BoardFrameHooks::Current().lastChance;
     if (!hook) hook = ExecuteLastChance;
+}
+
+std::string DescribeLastChance(const LastChance& lastChance) {
+    const int lines = std::max(1, lastChance.linesCount);
+    auto middle = [lines](const char* one, const char* many) {
+        return lines == 1 ? std::string("A video clears the middle ") + one
+                          : "A video clears the " + std::to_string(lines) + " middle " + many;
+    };
+    switch (lastChance.lastChanceType) {
+        case LastChanceType::Numbers: return "A video clears every brick up to " + std::to_string(lastChance.maxNumber);
+        case LastChanceType::CrossLines: return "A video clears the middle row and column";
+        case LastChanceType::LinesHorizontal: return middle("row", "rows");
+        case LastChanceType::LinesVertical: return middle("column", "columns");
+        case LastChanceType::Explosion: return "A video blasts the middle of the board";
+    }
+    return "A video lets you play on";
 }
 
 }  // namespace septet

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "framework/boosters/booster_operations.h"
 #include "framework/lastchance/last_chance.h"
@@ -35,6 +36,9 @@ public:
 //   Explosion        AnimateDestroy((w / 2, h / 2)), 1 s
 // An unknown rule clears nothing and resumes play at once.
 void ExecuteLastChance(BaseGameController& board, const LastChance& lastChance);
+
+// What the rule clears, in one line for the last-chance card ("A video clears every brick up to 4").
+std::string DescribeLastChance(const LastChance& lastChance);
 
 // Installs ExecuteLastChance as BoardFrameHooks::lastChance unless a body is already there.
 void InstallLastChanceRules();

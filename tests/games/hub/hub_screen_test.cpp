@@ -91,6 +91,7 @@ TEST_F(HubTest, RestartGivesTheShownGameAFreshBoard) {
     StoreClassic({{{0, 0}, 2}, {{5, 5}, 64}}, {1, 2, 4});
     Start();
     t.Click("Restart");
+    t.Click("ConfirmRestart");
     t.RunFrames(1);
     EXPECT_EQ(BoardNames(), std::vector<std::string>{"Classic"});
     // The starting bricks run from 2 to 32.
