@@ -1,5 +1,6 @@
 #include "app/content/board_templates.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/content/clips.h"
@@ -33,6 +34,32 @@ void SetCellShape(Image& image, bool round) {
     }
 }
 
+// Keeps a round tile a circle in a cell that is not square (the hexagonal board's cells are wider than
+// tall): the largest square of the cell, less the inset on each side, centred.
+class KeepRound : public Behaviour {
+public:
+    float inset = 0;  // fraction of the cell's shorter side
+
+protected:
+    void Update() override {
+        View* cell = view().parent();
+        if (!cell) return;
+        const Vec2 size = cell->size();
+        const float side = std::min(size.x, size.y) * (1 - 2 * inset);
+        if (view().anchorMin.x == 0.5f && view().anchorMax.x == 0.5f && view().sizeDelta.x == side &&
+            view().sizeDelta.y == side)
+            return;
+        view().anchorMin = view().anchorMax = {0.5f, 0.5f};
+        view().sizeDelta = {side, side};
+    }
+};
+
+View* AddTile(View& parent, const std::string& name, float inset, bool round) {
+    View* v = AddInset(parent, name, inset);
+    if (round) v->Add<KeepRound>()->inset = inset;
+    return v;
+}
+
 // A ring in the accent colour around a brick while it is selected (its animator plays "Blink"), so the
 // selection shows on a crowded board and not only as a pulse.
 class SelectionRing : public Behaviour {
@@ -56,13 +83,13 @@ View* BuildNumberedBrick(View& parent, bool round, float pictureInset, NumberedB
     View* v = parent.AddChild("Brick");
     v->sizeDelta = {100, 100};
     // Behind the tile and larger than it, so its edge shows as a ring in the accent colour.
-    View* ring = AddInset(*v, "SelectionRing", -0.05f);
+    View* ring = AddTile(*v, "SelectionRing", -0.05f, round);
     auto* ringImage = ring->Add<Image>();
     SetCellShape(*ringImage, round);
     ringImage->raycastTarget = false;
     ring->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Button;
     ring->SetActive(false);
-    View* tile = AddInset(*v, "Sprite", kCellGap / 2);
+    View* tile = AddTile(*v, "Sprite", kCellGap / 2, round);
     auto* image = tile->Add<Image>();
     SetCellShape(*image, round);
     View* labelView = AddInset(*tile, "Label", 0.08f);
@@ -91,7 +118,7 @@ View* BuildNumberedBrick(View& parent, bool round, float pictureInset, NumberedB
 View* BuildEmptyCell(View& parent, bool round) {
     View* v = parent.AddChild("Cell");
     v->sizeDelta = {100, 100};
-    View* tile = AddInset(*v, "Tile", kCellGap / 2);
+    View* tile = AddTile(*v, "Tile", kCellGap / 2, round);
     auto* image = tile->Add<Image>();
     tile->Add<SetThemeColor>()->colorType = SetThemeColor::ColorType::Empty;
     SetCellShape(*image, round);

@@ -63,8 +63,11 @@ void CoinFlight::Start() {
     Vec2 from = view().position().xy();
     Vec2 to = from + Vec2{0, 220};
     if (View* counter = World::Get().FindView("CoinsCounter")) {
-        Rect r = counter->rect();
-        to = counter->LocalToWorld().Apply({r.x + 40, r.center().y});
+        // Onto the counter's coin icon when it has one, else the left end of the counter.
+        View* target = counter->Find("CoinIcon");
+        if (!target) target = counter;
+        Rect r = target->rect();
+        to = target->LocalToWorld().Apply(target == counter ? Vec2{r.x + 40, r.center().y} : r.center());
     }
     StartSequence(Fly(Ref<View>(&view()), from, to, flightTime, fadeTime));
 }

@@ -5,7 +5,7 @@
 
 namespace septet::content {
 
-// Flies its view to the view named "CoinsCounter" (or upwards when there is none), then fades.
+// Flies its view onto the coin icon of the view named "CoinsCounter" (or upwards when there is none), then fades.
 class CoinFlight : public Behaviour {
 public:
     float flightTime = 0.7f;

@@ -170,7 +170,16 @@ Toggle* BuildTopBar(View& parent) {
 
     View* sound = Place(screen, "Sound", 696, kTopBarCentre, {kRoundButton, kRoundButton});
     Image* soundIcon = RoundButton(*sound, 0);
-    sound->Add<SfxButton>()->icon = soundIcon;
+    // Muted, the speaker is struck through.
+    View* slash = sound->AddChild("Slash");
+    slash->sizeDelta = {8, kButtonGlyph * 1.25f};
+    slash->localRotation = 45;
+    Image* slashImage = AddImage(*slash, "rect", false);
+    slashImage->cornerRadius = 4;
+    Theme(*slash, ColorType::Text);
+    auto* sfx = sound->Add<SfxButton>();
+    sfx->icon = soundIcon;
+    sfx->slash = slash;
 
     View* theme = Place(screen, "Theme", 836, kTopBarCentre, {kRoundButton, kRoundButton});
     RoundButton(*theme, icons::kPaintBrush);

@@ -18,6 +18,7 @@ void SfxButton::UpdateState() {
     const State& state = IsOn() ? sfxOn : sfxOff;
     world().audio().SetMasterOn(state.soundOn);
     if (icon) icon->sprite = state.sprite;
+    if (slash) slash->SetActive(!state.soundOn);
 }
 
 void SfxButton::ChangeState() {

@@ -19,6 +19,7 @@ public:
     };
 
     Image* icon = nullptr;
+    View* slash = nullptr;  // optional: a stroke across the icon, shown while muted
     State sfxOn;   // defaults: audible, speaker icon
     State sfxOff;  // defaults: muted, muted-speaker icon
 

@@ -30,13 +30,18 @@ protected:
         View* v = At(path);
         return v && v->ActiveInHierarchy();
     }
-    // A running classic game with this score.
-    void StoreScoredClassic(int score, int best) {
+    // A running classic game with this score: two bricks, or the board LoseClassic ends.
+    void StoreScoredClassic(int score, int best, bool almostFull = false) {
         GameState state;
         state.field.assign(81, 0);
         state.field[0] = 2;
         state.field[50] = 64;
         state.nextBricks = {1, 2, 4};
+        if (almostFull) {
+            for (int x = 0; x < 9; ++x)
+                for (int y = 0; y < 9; ++y) state.field[(size_t)(x * 9 + y)] = x || y ? ((x + y) % 2 ? 4 : 2) : 0;
+            state.nextBricks = {8, 8, 8};
+        }
         state.score = score;
         state.topScore = best;
         t.store().SetString("Classic", ToJson(state));
@@ -103,14 +108,10 @@ TEST_F(HubPanelsTest, PanelsFadeAndGrowInWithinAFifthOfASecondWhileTimeIsStopped
 TEST_F(HubPanelsTest, GameOverCardGivesTheScoreTheBestAndNewBestAndCoversTheBar) {
     for (bool beaten : {false, true}) {
         SCOPED_TRACE(beaten ? "best beaten" : "best kept");
+        StoreScoredClassic(500, beaten ? 500 : 2000, true);
+        // Back on the classic game, which the first round paged away from.
+        t.store().SetString(UserProgress::kKey, R"({"currentGameId":"Classic"})");
         t.Restart();
-        StoreAlmostFullClassic();
-        {
-            auto state = ParseJson<GameState>(t.store().GetString("Classic", "{}"));
-            state->score = 500;
-            state->topScore = beaten ? 500 : 2000;
-            t.store().SetString("Classic", ToJson(*state));
-        }
         t.ads().SetReady(PlacementId::RewardedVideo);
         Start();
         LoseClassic();
@@ -210,6 +211,15 @@ TEST_F(HubTest, SelectedBrickWearsARingUntilItIsLetGo) {
     t.RunFrames(1);
     EXPECT_FALSE(ring.ActiveInHierarchy());
     EXPECT_TRUE(other.Find("SelectionRing")->ActiveInHierarchy());
+}
+
+TEST_F(HubTest, MutedSpeakerIsStruckThrough) {
+    Start();
+    EXPECT_FALSE(Shown("Slash"));
+    t.Click("Sound");
+    EXPECT_TRUE(Shown("Slash"));
+    t.Click("Sound");
+    EXPECT_FALSE(Shown("Slash"));
 }
 
 }  // namespace
