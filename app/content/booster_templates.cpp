@@ -234,18 +234,10 @@ View* BuildGameOverPanel(View& parent) {
 constexpr Color kRestartRed{0.82f, 0.26f, 0.24f, 1};
 
 View* BuildRestartConfirmPanel(View& parent) {
-    View* root = parent.AddChild("RestartConfirm");
-    root->Stretch();
-    View* content = root->AddChild("Content");
-    content->Stretch();
+    // A tap beside the card keeps playing, like the keep button.
+    auto [root, content, scrimButton] = BuildPanelFrame(parent, "RestartConfirm", kScrim);
     // Game time stands still while the player decides.
     content->Add<Pause>();
-
-    // A tap beside the card keeps playing, like the keep button.
-    View* scrim = content->AddChild("Scrim");
-    scrim->Stretch();
-    AddImage(*scrim, "rect", true)->color = kScrim;
-    auto* scrimButton = scrim->Add<Button>();
 
     constexpr float height = 760;
     View* card = Card(*content, height);
