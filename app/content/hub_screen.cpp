@@ -282,8 +282,11 @@ void BuildLockedPanel(View& screen, HubViews& hub) {
     View* scrim = Band(*panel, "LockedScrim", kBoardTop, kPagingTop - 4);
     AddImage(*scrim, "rect", true)->color = kScrim;
 
-    View* lock = Place(*panel, "LockIcon", kCanvasWidth / 2, (kBoardTop + kBoardBottom) / 2, {160, 160});
-    AddImage(*lock, IconSprite(icons::kLock), false)->color = Color::White().WithAlpha(0.9f);
+    // On a dark disc of its own, so no brick's number shows through the lock.
+    View* lockDisc = Place(*panel, "LockDisc", kCanvasWidth / 2, (kBoardTop + kBoardBottom) / 2, {240, 240});
+    AddImage(*lockDisc, "circle", false)->color = Color{0.12f, 0.12f, 0.14f, 0.92f};
+    View* lock = Place(*panel, "LockIcon", kCanvasWidth / 2, (kBoardTop + kBoardBottom) / 2, {140, 140});
+    AddImage(*lock, IconSprite(icons::kLock), false)->color = Color::White().WithAlpha(0.95f);
 
     // Below the board in its "Middle" size, and over the whole booster bar, shadows included.
     constexpr float cardTop = 1268, cardBottom = kPagingTop - 10;
