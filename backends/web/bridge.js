@@ -58,41 +58,76 @@ var SeptetBridge = (function () {
 
   // ---- fonts ----
 
+  // Each face is loaded on its own, and a list is drawn once the faces it uses are in, so the first
+  // frame waits only for the faces the first screen shows. Faces marked deferred start loading after
+  // the first frame, leaving the line to the module and the first faces.
+  var faceReady = [false, false, false];
+  var fontFailed = false;
+  var deferredFonts = [];
+
   function loadFonts() {
     var sources = Module['septetFonts'] || [];
     if (typeof FontFace === 'undefined' || !document.fonts || sources.length === 0) {
+      faceReady = [true, true, true];
       markFontsReady();
       return;
     }
-    var loads = sources.map(function (f) {
-      var face = new FontFace(f.family, 'url(' + f.url + ')', { weight: f.weight || '400' });
-      return face.load().then(function (loaded) {
-        document.fonts.add(loaded);
-        return true;
-      }, function (error) {
-        console.error('fonts: cannot load ' + f.url + ': ' + error);
-        return false;
-      });
+    sources.forEach(function (f) {
+      if (f.deferred) deferredFonts.push(f);
+      else loadFont(f);
     });
-    var timer = setTimeout(markFontsReady, FONT_TIMEOUT_MS);
-    Promise.all(loads).then(function (loaded) {
-      clearTimeout(timer);
-      // A face that did not arrive would draw the icons as empty boxes: the player is told instead,
-      // with the game stopped before its first frame, or in one line when it is already playing on
-      // the fallback faces.
-      if (loaded.indexOf(false) >= 0) {
-        if (bridge.fontsReady) page('notice', 'A font of the game did not arrive: some symbols may show as boxes.');
-        else page('fail', 'A font of the game could not be downloaded.', 'Check the connection and try again.');
-        return;
-      }
+    // A face that takes too long is given up for now: the fallback draws until it arrives.
+    setTimeout(function () {
+      if (faceReady.every(Boolean)) return;
+      faceReady = [true, true, true];
       markFontsReady();
+    }, FONT_TIMEOUT_MS);
+  }
+
+  function loadFont(f) {
+    var face = new FontFace(f.family, 'url(' + f.url + ')', { weight: f.weight || '400' });
+    face.load().then(function (loaded) {
+      document.fonts.add(loaded);
+      faceReady[f.face] = true;
+      markFontsReady();
+    }, function (error) {
+      console.error('fonts: cannot load ' + f.url + ': ' + error);
+      if (fontFailed) return;
+      fontFailed = true;
+      // A face that did not arrive would draw its text in another and the icons as empty boxes: the
+      // player is told, with the game stopped before its first frame, or in one line once it plays.
+      if (bridge.firstFrameMs !== null) {
+        faceReady[f.face] = true;
+        page('notice', 'A font of the game did not arrive: some symbols may show as boxes.');
+        markFontsReady();
+      } else {
+        page('fail', 'A font of the game could not be downloaded.', 'Check the connection and try again.');
+      }
     });
   }
+
+  function loadDeferredFonts() {
+    var fonts = deferredFonts;
+    deferredFonts = [];
+    fonts.forEach(loadFont);
+  }
+
+  // Whether every face in the mask (1 << face) may be drawn with.
+  bridge.facesReady = function (mask) {
+    for (var face = 0; face < faceReady.length; ++face) {
+      if ((mask & (1 << face)) && !faceReady[face]) {
+        // A screen needs a face that was to come later: it is fetched now.
+        if (deferredFonts.length > 0) loadDeferredFonts();
+        return false;
+      }
+    }
+    return true;
+  };
 
   function markFontsReady() {
     // Measurements taken with a fallback face are wrong once the real one is in.
     measures.clear();
-    bridge.fontsReady = true;
+    bridge.fontsReady = faceReady.every(Boolean);
     call('septet_redraw');
   }
 
@@ -332,6 +367,7 @@ var SeptetBridge = (function () {
     if (bridge.firstFrameMs === null) {
       bridge.firstFrameMs = performance.now();
       page('running');
+      loadDeferredFonts();
     }
   };
 

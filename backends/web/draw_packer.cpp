@@ -25,6 +25,7 @@ PackedDrawList::Shape ShapeOf(const DrawItem& item, uint32_t& codePoint) {
 void PackedDrawList::Pack(const DrawList& list, const CanvasMapping& mapping) {
     records_.clear();
     text_.clear();
+    faces_ = 0;
     records_.reserve(list.items.size() * kStride);
     Affine2 canvasToOutput = mapping.CanvasToOutputTransform();
     for (const DrawItem& item : list.items) {
@@ -62,6 +63,8 @@ void PackedDrawList::Pack(const DrawList& list, const CanvasMapping& mapping) {
                                        textStart,
                                        textLength};
         records_.insert(records_.end(), record, record + kStride);
+        if (shape == kText) faces_ |= 1 << face;
+        else if (shape == kIcon) faces_ |= 1 << kIcons;
     }
 }
 

@@ -39,10 +39,14 @@ public:
     const std::vector<float>& records() const { return records_; }
     const std::string& text() const { return text_; }
     int count() const { return (int)(records_.size() / kStride); }
+    // The faces the records draw with, one bit (1 << Face) each: the page draws the list once these
+    // have loaded.
+    int faces() const { return faces_; }
 
 private:
     std::vector<float> records_;
     std::string text_;
+    int faces_ = 0;
 };
 
 }  // namespace septet

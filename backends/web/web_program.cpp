@@ -24,7 +24,7 @@ namespace {
 WebProgram* g_program = nullptr;
 
 EM_JS(void, septet_page_start, (), { SeptetBridge.start(); });
-EM_JS(int, septet_fonts_ready, (), { return SeptetBridge.fontsReady ? 1 : 0; });
+EM_JS(int, septet_fonts_ready, (int faces), { return SeptetBridge.facesReady(faces) ? 1 : 0; });
 EM_JS(void, septet_page_draw,
       (const float* records, int count, const char* text, int textLength, float clearR, float clearG, float clearB,
        float clipX, float clipY, float clipWidth, float clipHeight),
@@ -127,11 +127,10 @@ void WebProgram::Frame() {
         HandleQuit();
         DrawList list = world_->BuildDrawList();
         bool changed = pacer_.NeedsDraw(list);
-        // Text drawn before the fonts arrive would show in the wrong face; the frames go on meanwhile.
-        if (changed && septet_fonts_ready()) {
-            Draw(list);
-            pacer_.Drawn(std::move(list));
-        } else if (!changed && world_->IsIdle()) {
+        // Text drawn before its face arrives would show in the wrong one; the frames go on meanwhile.
+        if (changed) {
+            if (Draw(list)) pacer_.Drawn(std::move(list));
+        } else if (world_->IsIdle()) {
             Sleep();
         }
     } catch (const std::exception& e) {
@@ -139,13 +138,15 @@ void WebProgram::Frame() {
     }
 }
 
-void WebProgram::Draw(const DrawList& list) {
+bool WebProgram::Draw(const DrawList& list) {
     packed_.Pack(list, mapping_);
+    if (!septet_fonts_ready(packed_.faces())) return false;
     Vec2 clipSize = mapping_.canvasSize * mapping_.scale;
     septet_page_draw(packed_.records().data(), packed_.count(), packed_.text().data(), (int)packed_.text().size(),
                      list.clearColor.r, list.clearColor.g, list.clearColor.b, mapping_.offset.x, mapping_.offset.y,
                      clipSize.x, clipSize.y);
     ++draws_;
+    return true;
 }
 
 void WebProgram::Sleep() {
@@ -206,7 +207,7 @@ void WebProgram::OnResize(int width, int height, float cssWidth, float cssHeight
     mapping_ = CanvasMapping::Fit(world_->canvasSize(), {(float)width, (float)height});
     cssSize_ = {cssWidth, cssHeight};
     // Resizing cleared the surface: the last list goes back at once, so a rotation does not flash.
-    if (const DrawList* onScreen = pacer_.OnScreen(); onScreen && septet_fonts_ready() && !failed_) Draw(*onScreen);
+    if (const DrawList* onScreen = pacer_.OnScreen(); onScreen && !failed_) Draw(*onScreen);
     Redraw();
 }
 

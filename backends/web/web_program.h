@@ -57,7 +57,8 @@ private:
     explicit WebProgram(const WebContent& content) : content_(content) {}
     static void FrameThunk(void* self) { static_cast<WebProgram*>(self)->Frame(); }
     void Frame();
-    void Draw(const DrawList& list);
+    // False, drawing nothing, while a face the list uses has not loaded.
+    bool Draw(const DrawList& list);
     void Sleep();
     void Wake();
     void Fail(const std::string& message);

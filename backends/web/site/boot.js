@@ -88,11 +88,12 @@
 
   window.Module = {
     canvas: element('septet-canvas'),
-    // Loaded by the bridge before the first frame is drawn.
+    // Loaded by the bridge; face is the draw list's face number. The regular face shows only on panels
+    // opened later (the first screens are in bold), so it loads after the first frame.
     septetFonts: [
-      { family: 'SeptetSans', url: file('fonts/DejaVuSans-Bold.woff2'), weight: '700' },
-      { family: 'SeptetSans', url: file('fonts/DejaVuSans.woff2'), weight: '400' },
-      { family: 'SeptetIcons', url: file('fonts/SeptetIcons.woff2'), weight: '400' }
+      { family: 'SeptetSans', url: file('fonts/DejaVuSans-Bold.woff2'), weight: '700', face: 1 },
+      { family: 'SeptetSans', url: file('fonts/DejaVuSans.woff2'), weight: '400', face: 0, deferred: true },
+      { family: 'SeptetIcons', url: file('fonts/SeptetIcons.woff2'), weight: '400', face: 2 }
     ],
     locateFile: function (path) { return file(path); },
     // The module is fetched and compiled here, so that a download that fails is seen and said.

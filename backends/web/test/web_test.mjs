@@ -313,6 +313,30 @@ describe('the web build on a phone', () => {
     }
   });
 
+  test('the first frame waits for the faces it shows, not for the regular face of later panels', async () => {
+    const { context, page } = await openPage({ ...phone, serviceWorkers: 'block' });
+    try {
+      let release;
+      const held = new Promise((resolve) => { release = resolve; });
+      let asked;
+      const requested = new Promise((resolve) => { asked = resolve; });
+      await context.route(/\/fonts\/DejaVuSans\.[0-9a-f]{16}\.woff2$/, async (route) => {
+        asked();
+        await held;
+        await route.continue();
+      });
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.septet && window.septet.state() && window.septet.state().firstFrameMs !== null,
+                                 null, waitLimit);
+      assert.equal((await state(page)).fontsReady, false, 'drawn while the regular face is still on its way');
+      await requested;
+      release();
+      await waitIdle(page);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('an idle game stops its frames until the next input', async () => {
     const { context, page } = await openPage();
     try {
