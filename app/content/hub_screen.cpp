@@ -272,6 +272,33 @@ private:
     int watched_ = -1, value_ = -1;
 };
 
+// While a booster waits for its target: its button stands raised above the bar and a line under the
+// bar says what to tap (the booster's own description).
+class WaitingBoosterHint : public Behaviour {
+public:
+    static constexpr float kRaise = 28;
+    Text* hint = nullptr;
+
+protected:
+    void OnEnable() override {
+        const BoosterPreset* booster = BoostersController::Instance().CurrentBooster();
+        if (!booster) return;
+        if (hint) hint->text = booster->description.empty() ? "Tap where " + booster->Title() + " should go" : booster->description;
+        if (View* root = view().parent())
+            if (View* button = root->FindDeep("Booster_" + booster->name)) {
+                raised_ = button;
+                button->animOffset.y += kRaise;
+            }
+    }
+    void OnDisable() override {
+        if (View* button = raised_.get()) button->animOffset.y -= kRaise;
+        raised_ = nullptr;
+    }
+
+private:
+    Ref<View> raised_;
+};
+
 // Over a locked game: a scrim over the board and the booster bar, a lock on the board, and a card with
 // the price and the buy control beside the reduced board. The PriceLabel sits on the panel's root, so
 // the hub shows and hides the whole panel with the price.
@@ -380,6 +407,20 @@ View* BuildHubScreen(World& world, View& parent) {
     boostersBlocker->Stretch();
     AddImage(*boostersBlocker, "rect", true)->color = kScrim;
     auto* blockerButton = boostersBlocker->Add<Button>();
+    // On a dark pill over the paging band, in white whatever the theme.
+    View* hintPill = Place(*boostersBlocker, "BoosterHintPill", kCanvasWidth / 2, (kPagingTop + kPagingBottom) / 2,
+                           {kCanvasWidth - 2 * (40 + kRoundButton + 24), kPagingBottom - kPagingTop});
+    Image* pill = AddImage(*hintPill, "rect", false);
+    pill->color = Color{0.1f, 0.1f, 0.12f, 1};
+    pill->cornerRadius = (kPagingBottom - kPagingTop) / 2;
+    View* hintView = hintPill->AddChild("BoosterHint");
+    hintView->Stretch();
+    auto* hint = hintView->Add<Text>();
+    hint->fontSize = 40;
+    hint->fitWidth = true;
+    hint->bold = false;
+    hint->color = Color::White();
+    boostersBlocker->Add<WaitingBoosterHint>()->hint = hint;
     boostersBlocker->SetActive(false);
 
     View* gameOverView = world.Instantiate("GameOverPanel", screen);

@@ -224,3 +224,26 @@ TEST_F(HubTest, MutedSpeakerIsStruckThrough) {
 
 }  // namespace
 }  // namespace septet
+
+namespace septet {
+namespace {
+
+using testing::HubTest;
+
+TEST_F(HubTest, WaitingBoosterStandsRaisedWithAHintUntilUsedOrCancelled) {
+    Start();
+    View& undo = Booster("Undo").view();
+    const float rest = undo.animOffset.y;
+    t.Click(undo);  // held from the start
+    ASSERT_TRUE(Board().isBoosterSelected);
+    EXPECT_TRUE(Shown("BoosterHint"));
+    EXPECT_FALSE(t.Require("BoosterHint").Get<Text>()->text.empty());
+    EXPECT_GT(undo.animOffset.y, rest);
+    t.Press(Key::Escape);
+    EXPECT_FALSE(Board().isBoosterSelected);
+    EXPECT_FALSE(Shown("BoosterHint"));
+    EXPECT_FLOAT_EQ(undo.animOffset.y, rest);
+}
+
+}  // namespace
+}  // namespace septet
