@@ -1,6 +1,7 @@
 #include "presentation/themes/theme_controller.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,7 +54,9 @@ class ThemeControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / (std::string("septet-themes-") + info->name());
+        // The process id keeps two test runs on one machine (the release and the sanitizer suites) apart.
+        root = fs::temp_directory_path() /
+               (std::string("septet-themes-") + std::to_string(getpid()) + "-" + info->name());
         fs::remove_all(root);
         fs::create_directories(root / "Themes");
         WriteCollection("Alpha", CollectionText({ThemeText("AlphaLight", "#FAF8EFFF"),
