@@ -351,16 +351,16 @@ int PlanGame(const std::string& kind, const std::string& game, const std::string
     return 0;
 }
 
-void CheckNumberAt(const nlohmann::json& dump, const std::string& game, const std::string& spec) {
-    double x = std::atof(spec.c_str());
-    size_t comma = spec.find(',');
-    double y = std::atof(spec.substr(comma + 1).c_str());
-    int n = std::atoi(spec.substr(spec.find(',', comma + 1) + 1).c_str());
+void CheckNumberAt(const nlohmann::json& dump, const std::string& game, const std::string& expectation) {
+    double x = std::atof(expectation.c_str());
+    size_t comma = expectation.find(',');
+    double y = std::atof(expectation.substr(comma + 1).c_str());
+    int n = std::atoi(expectation.substr(expectation.find(',', comma + 1) + 1).c_str());
     int found = 0;
     for (auto& b : GameBricks(dump, game))
         if (b.box.Contains(x, y)) found = b.number;
     std::printf("the brick at %.0f,%.0f shows %d (expected %d)\n", x, y, found, n);
-    if (found != n) Fail("the move did not leave " + std::to_string(n) + " at " + spec);
+    if (found != n) Fail("the move did not leave " + std::to_string(n) + " at " + expectation);
 }
 
 void CheckMode(const std::string& path, bool folder, unsigned mode) {
