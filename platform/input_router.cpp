@@ -6,6 +6,51 @@
 
 namespace septet {
 
+namespace {
+struct NamedKey {
+    Key key;
+    const char* name;
+};
+// The first name of each key is the one KeyName gives.
+constexpr NamedKey kNamedKeys[] = {
+    {Key::Left, "left"},         {Key::Right, "right"},       {Key::Up, "up"},
+    {Key::Down, "down"},         {Key::Escape, "escape"},     {Key::Escape, "esc"},
+    {Key::Enter, "enter"},       {Key::Enter, "return"},      {Key::Space, "space"},
+    {Key::Tab, "tab"},           {Key::BackTab, "shift+tab"}, {Key::BackTab, "backtab"},
+    {Key::PageUp, "pageup"},     {Key::PageUp, "page up"},    {Key::PageUp, "pgup"},
+    {Key::PageDown, "pagedown"}, {Key::PageDown, "page down"}, {Key::PageDown, "pgdn"},
+    {Key::F1, "f1"},             {Key::Help, "?"},
+};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string KeyName(Key key) {
+    if (int d = KeyDigit(key); d >= 0) return std::string(1, char('0' + d));
+    if (key >= Key::A && key <= Key::Z) return std::string(1, char('a' + (int(key) - int(Key::A))));
+    for (const NamedKey& k : kNamedKeys)
+        if (k.key == key) return k.name;
+    return "?";
+}
+
+std::optional<Key> KeyFromName(std::string_view name) {
+    std::string lower;
+    for (char c : name) lower += Lower(c);
+    if (lower.size() == 1) {
+        char c = lower[0];
+        if (c >= '0' && c <= '9') return DigitKey(c - '0');
+        if (c >= 'a' && c <= 'z') return LetterKey(c);
+    }
+    for (const NamedKey& k : kNamedKeys)
+        if (lower == k.name) return k.key;
+    return std::nullopt;
+}
+
+const char* KeyNamesHelp() {
+    return "left, right, up, down, enter, space, tab, shift+tab, escape, pageup, pagedown, f1, ?, "
+           "a digit 0-9 or a letter a-z";
+}
+
 bool InputRouter::GetKeyDown(Key key) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -11,7 +14,27 @@
 
 namespace septet {
 
-enum class Key { Left, Right, Up, Down, Escape };
+// The keys the game reads. Digits and letters are runs, so DigitKey(3) and LetterKey('r') name them.
+// BackTab is Tab with Shift held; Help is the "?" key (whatever the layout needs to type it).
+enum class Key {
+    Left, Right, Up, Down, Escape, Enter, Space, Tab, BackTab, PageUp, PageDown, F1, Help,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+};
+
+constexpr Key DigitKey(int digit) { return Key(int(Key::Digit0) + digit); }  // 0..9
+constexpr Key LetterKey(char lower) { return Key(int(Key::A) + (lower - 'a')); }  // 'a'..'z'
+// The digit a key types, or -1.
+constexpr int KeyDigit(Key key) {
+    return key >= Key::Digit0 && key <= Key::Digit9 ? int(key) - int(Key::Digit0) : -1;
+}
+
+// A key's name as scripts write it: "left", "enter", "pageup", "shift+tab", "f1", "?", "3", "r".
+std::string KeyName(Key key);
+// The key a script name stands for (case-insensitive; "esc", "return", "page up" spellings too).
+std::optional<Key> KeyFromName(std::string_view name);
+// Every name KeyFromName reads, for messages and help.
+const char* KeyNamesHelp();
 
 class World;
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -45,6 +46,38 @@ namespace septet {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+
+// The game's key for a pressed key, by what the key types in the player's layout. Keys held with
+// Ctrl, Alt or the system key belong to the desktop, not to the game.
+std::optional<Key> MapKey(const SDL_Keysym& k) {
+    if (k.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
+    const bool shift = k.mod & KMOD_SHIFT;
+    const SDL_Keycode sym = k.sym;
+    if (sym >= SDLK_0 && sym <= SDLK_9 && !shift) return DigitKey(int(sym - SDLK_0));
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return DigitKey(int(sym - SDLK_KP_1) + 1);
+    if (sym >= SDLK_a && sym <= SDLK_z) return LetterKey(char(sym));
+    switch (sym) {
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return shift ? Key::BackTab : Key::Tab;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_F1:
+    case SDLK_HELP: return Key::F1;
+    case SDLK_QUESTION: return Key::Help;
+    case SDLK_SLASH: return shift ? std::optional<Key>(Key::Help) : std::nullopt;
+    case SDLK_KP_0: return Key::Digit0;
+    default: return std::nullopt;
+    }
+}
 
 bool IsFile(const std::string& path) {
     struct stat st;
@@ -429,15 +462,7 @@ void Program::HandleEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        switch (e.key.keysym.sym) {
-        case SDLK_LEFT: world.KeyDown(Key::Left); break;
-        case SDLK_RIGHT: world.KeyDown(Key::Right); break;
-        case SDLK_UP: world.KeyDown(Key::Up); break;
-        case SDLK_DOWN: world.KeyDown(Key::Down); break;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK: world.KeyDown(Key::Escape); break;
-        default: break;
-        }
+        if (std::optional<Key> key = MapKey(e.key.keysym)) world.KeyDown(*key);
         break;
     default:
         break;

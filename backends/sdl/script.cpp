@@ -84,14 +84,12 @@ bool ParseScript(const std::string& text, const std::string& name, std::vector<S
             if (c.seconds < 0) return fail("a drag cannot last a negative time");
         } else if (command == "key") {
             c.kind = ScriptCommand::Kind::Key;
-            if (args.size() != 1) return fail("'key' takes one of left, right, up, down, escape");
-            const std::string& k = args[0];
-            if (k == "left") c.key = Key::Left;
-            else if (k == "right") c.key = Key::Right;
-            else if (k == "up") c.key = Key::Up;
-            else if (k == "down") c.key = Key::Down;
-            else if (k == "escape") c.key = Key::Escape;
-            else return fail("unknown key '" + Quotable(k) + "' (left, right, up, down or escape)");
+            // The key is the rest of the line, so "page up" reads as one key.
+            const std::string name = Trim(line.substr(command.size()));
+            if (name.empty()) return fail(std::string("'key' takes one of ") + KeyNamesHelp());
+            std::optional<Key> key = KeyFromName(name);
+            if (!key) return fail("unknown key '" + Quotable(name) + "' (" + KeyNamesHelp() + ")");
+            c.key = *key;
         } else if (command == "screenshot" || command == "dump") {
             c.kind = command == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
             // The file is the rest of the line, so names with spaces work.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include <emscripten/emscripten.h>
@@ -46,14 +47,27 @@ std::string JsonString(const std::string& text) {
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
     WebProgram* program = WebProgram::Current();
     if (!program) return EM_FALSE;
+    // Keys held with Ctrl, Alt or Meta are the browser's (reload, tab switching, copy).
+    if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
     std::string key = e->key;
-    Key mapped;
-    if (key == "ArrowLeft" || key == "Left") mapped = Key::Left;
-    else if (key == "ArrowRight" || key == "Right") mapped = Key::Right;
-    else if (key == "ArrowUp" || key == "Up") mapped = Key::Up;
-    else if (key == "ArrowDown" || key == "Down") mapped = Key::Down;
-    else if (key == "Escape" || key == "Esc" || key == "GoBack" || key == "BrowserBack") mapped = Key::Escape;
-    else return EM_FALSE;
+    std::optional<Key> found;
+    if (key == "ArrowLeft" || key == "Left") found = Key::Left;
+    else if (key == "ArrowRight" || key == "Right") found = Key::Right;
+    else if (key == "ArrowUp" || key == "Up") found = Key::Up;
+    else if (key == "ArrowDown" || key == "Down") found = Key::Down;
+    else if (key == "Escape" || key == "Esc" || key == "GoBack" || key == "BrowserBack") found = Key::Escape;
+    else if (key == "Enter") found = Key::Enter;
+    else if (key == " " || key == "Spacebar") found = Key::Space;
+    else if (key == "Tab") found = e->shiftKey ? Key::BackTab : Key::Tab;
+    else if (key == "PageUp") found = Key::PageUp;
+    else if (key == "PageDown") found = Key::PageDown;
+    else if (key == "F1" || key == "Help") found = Key::F1;
+    else if (key == "?") found = Key::Help;
+    else if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') found = DigitKey(key[0] - '0');
+    else if (key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z')))
+        found = LetterKey(char(key[0] | 0x20));
+    if (!found) return EM_FALSE;
+    const Key mapped = *found;
     // A held key counts once, as on the desktop.
     if (!e->repeat) program->OnKey(mapped);
     // The game's keys do nothing else on the page (no scrolling).

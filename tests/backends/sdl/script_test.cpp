@@ -36,6 +36,24 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(c[6].kind, ScriptCommand::Kind::Quit);
 }
 
+TEST(ScriptParse, ReadsEveryKeyTheGameTakes) {
+    const std::pair<const char*, Key> cases[] = {
+        {"enter", Key::Enter},        {"Return", Key::Enter},     {"space", Key::Space},
+        {"tab", Key::Tab},            {"shift+tab", Key::BackTab}, {"esc", Key::Escape},
+        {"page up", Key::PageUp},     {"pagedown", Key::PageDown}, {"F1", Key::F1},
+        {"?", Key::Help},             {"0", Key::Digit0},          {"3", Key::Digit3},
+        {"R", Key::R},                {"z", Key::Z},               {"down", Key::Down},
+    };
+    for (auto& [name, key] : cases) {
+        std::vector<ScriptCommand> c;
+        std::string error;
+        ASSERT_TRUE(ParseScript(std::string("key ") + name + "\n", "s", c, error)) << name << ": " << error;
+        EXPECT_EQ(c.at(0).key, key) << name;
+        // The name a key is given back as reads as the same key.
+        EXPECT_EQ(KeyFromName(KeyName(key)), key) << name;
+    }
+}
+
 TEST(ScriptParse, NamesTheFileAndLineOfAMalformedLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"tap 1", "'tap' takes X Y"},
@@ -47,7 +65,8 @@ TEST(ScriptParse, NamesTheFileAndLineOfAMalformedLine) {
         {"wait", "'wait' takes SECONDS"},
         {"drag 0 0 1 1", "'drag' takes X1 Y1 X2 Y2 SECONDS"},
         {"drag 0 0 1 1 -0.1", "negative"},
-        {"key space", "unknown key 'space'"},
+        {"key f13", "unknown key 'f13'"},
+        {"key 12", "unknown key '12'"},
         {"key", "'key' takes one of"},
         {"screenshot   ", "'screenshot' takes FILE"},
         {"dump", "'dump' takes FILE"},
