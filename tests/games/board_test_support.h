@@ -18,6 +18,16 @@
 
 namespace septet::testing {
 
+// A new game after a lost one, as the restart button starts it: reset, write, reload the screen. The
+// board's views are new afterwards; look the controller up again.
+inline void RestartAsTheButtonDoes(TestWorld& t, GameState& state, const std::string& gameId,
+                                   const std::string& screen) {
+    state.Reset();
+    UserProgress::Current().SaveGameState(gameId);
+    t.world().ReloadScreen(screen);
+    t.RunFrames(2);
+}
+
 template <class Controller, class State>
 class BoardFixture : public ::testing::Test {
 protected:
@@ -67,10 +77,7 @@ protected:
 
     // A new game after a lost one, as the restart button starts it: reset, write, reload the screen.
     Controller& RestartGame() {
-        Board().gameState->Reset();
-        UserProgress::Current().SaveGameState(gameId);
-        t.world().ReloadScreen(screen);
-        t.RunFrames(2);
+        RestartAsTheButtonDoes(t, *Board().gameState, gameId, screen);
         return Board();
     }
 };

@@ -5,34 +5,17 @@
 #   -DPROGRAM -DCHECKER -DWORK -DGAME -DPRESETS (the presets list) -DLIFT (how far a held figure floats)
 include("${CMAKE_CURRENT_LIST_DIR}/game_prefix.cmake")
 
-function(run_program dir script)
-  execute_process(
-    COMMAND "${PROGRAM}" --headless --seed 7 --data-dir "${dir}/home/septet" --script "${script}"
-    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/smoke_common.cmake")
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/plan" "${WORK}/move")
 file(WRITE "${WORK}/prefix.script" "${prefix}")
 file(WRITE "${WORK}/plan.script" "${prefix}dump plan.json\nquit\n")
-run_program("${WORK}/plan" "${WORK}/plan.script")
-execute_process(COMMAND "${CHECKER}" --plan-figure-drag "${WORK}/plan/plan.json" --game "${GAME}" --lift "${LIFT}"
-                        --prefix "${WORK}/prefix.script" --script-out "${WORK}/move.script"
-                        --target-out "${WORK}/target.txt"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "planning the drag failed:\n${out}${err}")
-endif()
-message(STATUS "${out}")
-run_program("${WORK}/move" "${WORK}/move.script")
+smoke_run("${WORK}/plan" "${WORK}/plan.script")
+smoke_check("planning the drag" --plan-figure-drag "${WORK}/plan/plan.json" --game "${GAME}" --lift "${LIFT}"
+                                 --prefix "${WORK}/prefix.script" --script-out "${WORK}/move.script"
+                                 --target-out "${WORK}/target.txt")
+smoke_run("${WORK}/move" "${WORK}/move.script")
 file(READ "${WORK}/target.txt" target)
-execute_process(COMMAND "${CHECKER}" --png "${WORK}/move/smoke.png" --json "${WORK}/move/smoke.json"
-                        --expect-brick-at "${target}" --expect-names "Figure:3" --private-dir "${WORK}/move/home/septet"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "check failed:\n${out}${err}")
-endif()
-message(STATUS "${out}")
+smoke_check("check" --png "${WORK}/move/smoke.png" --json "${WORK}/move/smoke.json"
+                    --expect-brick-at "${target}" --expect-names "Figure:3" --private-dir "${WORK}/move/home/septet")

@@ -1,22 +1,15 @@
 # The rings game in the real program, headless: page the hub to it, pay for it, drag the set onto a
 # cell, and check the dump and the screenshots (see rings_smoke_check.cpp).
 #   -DPROGRAM -DCHECKER -DWORK
+include("${CMAKE_CURRENT_LIST_DIR}/smoke_common.cmake")
+
+# Every run shares one data folder: a step starts from what the one before left, unless it removes it.
 function(run dir script)
-  file(MAKE_DIRECTORY "${dir}")
-  execute_process(
-    COMMAND "${PROGRAM}" --headless --seed 7 --data-dir "${WORK}/home/septet" --script "${script}"
-    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
-  endif()
+  smoke_run("${dir}" "${script}" DATA "${WORK}/home/septet")
 endfunction()
 
 function(check)
-  execute_process(COMMAND "${CHECKER}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "rings_smoke_check ${ARGV0} failed:\n${out}${err}")
-  endif()
-  message(STATUS "${out}")
+  smoke_check("rings_smoke_check ${ARGV0}" ${ARGN})
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")

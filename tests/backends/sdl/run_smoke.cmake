@@ -4,15 +4,7 @@
 #   [-DEXPECT_BRICK_AT=X,Y] (a board brick must cover that point of the final dump)
 # With -DPLAN_MOVE=ON the script is written from a first run's dump of the classic board: tap a brick,
 # tap an empty cell, capture; the check then wants the brick on that cell.
-function(run_program dir script)
-  execute_process(
-    COMMAND "${PROGRAM}" --headless --seed 7 --data-dir "${dir}/home/septet" --script "${script}"
-            --screenshot "${dir}/final.png"
-    WORKING_DIRECTORY "${dir}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${PROGRAM} exited with ${rc}\nstdout:\n${out}\nstderr:\n${err}")
-  endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/smoke_common.cmake")
 
 function(run_once dir)
   file(REMOVE_RECURSE "${dir}")
@@ -21,17 +13,12 @@ function(run_once dir)
   if(PLAN_MOVE)
     file(MAKE_DIRECTORY "${dir}/plan")
     file(WRITE "${dir}/plan.script" "wait 0.2\ndump plan.json\nquit\n")
-    run_program("${dir}/plan" "${dir}/plan.script")
-    execute_process(COMMAND "${CHECKER}" --plan-taps "${dir}/plan/plan.json" --script-out "${dir}/move.script"
-                            --target-out "${dir}/target.txt"
-                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "planning the move failed:\n${out}${err}")
-    endif()
-    message(STATUS "${out}")
+    smoke_run("${dir}/plan" "${dir}/plan.script" SCREENSHOT "${dir}/plan/final.png")
+    smoke_check("planning the move" --plan-taps "${dir}/plan/plan.json" --script-out "${dir}/move.script"
+                                     --target-out "${dir}/target.txt")
     set(script "${dir}/move.script")
   endif()
-  run_program("${dir}" "${script}")
+  smoke_run("${dir}" "${script}" SCREENSHOT "${dir}/final.png")
 endfunction()
 
 run_once("${WORK}/first")
@@ -49,17 +36,7 @@ if(PLAN_MOVE)
 elseif(EXPECT_BRICK_AT)
   list(APPEND args --expect-brick-at "${EXPECT_BRICK_AT}")
 endif()
-execute_process(COMMAND "${CHECKER}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "check failed:\n${out}${err}")
-endif()
-message(STATUS "${out}")
+smoke_check("check" ${args})
 
 run_once("${WORK}/second")
-foreach(file smoke.png smoke.json)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first/${file}" "${WORK}/second/${file}"
-                  RESULT_VARIABLE same)
-  if(NOT same EQUAL 0)
-    message(FATAL_ERROR "two runs with the same seed wrote different ${file}")
-  endif()
-endforeach()
+smoke_same_in("${WORK}/first" "${WORK}/second" smoke.png smoke.json)

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "tests/games/block1010/block1010_test_support.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet {
 namespace {
@@ -19,10 +20,7 @@ TEST_F(Board1010Test, ThousandsOfDropsKeepBoardTrayStoreAndScoreInStep) {
         if (g->gameState->IsGameOver()) {
             // No figure of the tray fits anywhere: the rules agree.
             ASSERT_FALSE(AnyFigureFits(g->BoardValues(), g->TrayValues(), Rules1010::Shapes()));
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
+            testing::RestartAsTheButtonDoes(t, *g->gameState, gameId, screen);
             g = &Board();
             ASSERT_FALSE(g->gameState->IsGameOver());
             ASSERT_EQ(BrickCount(), 9);

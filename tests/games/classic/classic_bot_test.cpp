@@ -4,6 +4,7 @@
 
 #include "framework/board/wave_algorithm.h"
 #include "tests/games/classic/classic_test_support.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet {
 namespace {
@@ -27,11 +28,7 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
     const int kMoves = soak && std::atoi(soak) > 0 ? std::atoi(soak) : kNormalMoves;
     while (moves < kMoves) {
         if (g->gameState->IsGameOver()) {
-            // Restart as the restart button does: reset, write, reload the screen.
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
+            testing::RestartAsTheButtonDoes(t, *g->gameState, gameId, screen);
             g = &Board();
             ASSERT_FALSE(g->gameState->IsGameOver());
             lastScore = g->gameState->Score();

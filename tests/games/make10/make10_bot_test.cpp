@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tests/games/make10/make10_test_support.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet {
 namespace {
@@ -18,10 +19,7 @@ TEST_F(BoardMake10Test, ThousandsOfDropsKeepBoardTrayCountersStoreAndScoreInStep
     while (drops < kDrops) {
         if (g->gameState->IsGameOver()) {
             ASSERT_FALSE(AnyFigureFits(g->BoardValues(), g->TrayValues(), RulesMake10::Shapes()));
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
+            testing::RestartAsTheButtonDoes(t, *g->gameState, gameId, screen);
             g = &Board();
             ASSERT_FALSE(g->gameState->IsGameOver());
             lastScore = g->gameState->Score();

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tests/games/merged/merged_test_support.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet {
 namespace {
@@ -24,10 +25,7 @@ TEST_F(MergedBotTest, ThousandsOfDropsKeepBoardStoreAndScoreInStep) {
     const int kDrops = 2000;
     while (drops < kDrops) {
         if (g->gameState->IsGameOver()) {
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
+            testing::RestartAsTheButtonDoes(t, *g->gameState, gameId, screen);
             g = &Board();
             ASSERT_FALSE(g->gameState->IsGameOver());
             lastScore = g->gameState->Score();

@@ -6,6 +6,7 @@
 #include "presentation/themes/theme_controller.h"
 #include "presentation/themes/theme_preset.h"
 #include "tests/games/rings/rings_test_support.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet {
 namespace {
@@ -20,10 +21,7 @@ TEST_F(RingsBotTest, ThousandsOfDropsKeepBoardStoreAndScoreInStep) {
     const int kDrops = 3000;
     for (int drop = 0; drop < kDrops; ++drop) {
         if (g->gameState->IsGameOver()) {
-            g->gameState->Reset();
-            UserProgress::Current().SaveGameState(gameId);
-            t.world().ReloadScreen(screen);
-            t.RunFrames(2);
+            testing::RestartAsTheButtonDoes(t, *g->gameState, gameId, screen);
             g = &Board();
             ASSERT_FALSE(g->gameState->IsGameOver());
             lastScore = g->gameState->Score();
