@@ -11,28 +11,12 @@
 #include "framework/state/game_state.h"
 #include "framework/state/user_progress.h"
 #include "platform/json_record.h"
+// A game's own state: members after the base ones and a second undo list (the tests' sample).
+#include "tests/framework/state/state_test_types.h"
 
 namespace {
 
 using namespace septet;
-
-// A game's own state: members after the base ones and a second undo list.
-class GameStateWithTray : public GameState {
-public:
-    int level = 0;
-    std::vector<int> tray;
-    std::vector<GameSave> traySaves;
-    void ClearSave() override {
-        GameState::ClearSave();
-        traySaves.clear();
-    }
-    void Members(JsonMembers& m) override {
-        GameState::Members(m);
-        m("level", level);
-        m("tray", tray);
-        m("traySaves", traySaves);
-    }
-};
 
 [[noreturn]] void Finding(const char* what) {
     std::fprintf(stderr, "finding: %s\n", what);
@@ -75,6 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Check<UserProgress>(text);
     Check<GameState>(text);
-    Check<GameStateWithTray>(text);
+    Check<testing::GameStateSample>(text);
     return 0;
 }
