@@ -1,12 +1,14 @@
 #include "app/content/board_templates.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "app/content/clips.h"
 #include "app/content/effects.h"
 #include "app/content/layout.h"
 #include "framework/board/brick.h"
+#include "framework/kit/board_cursor.h"
 #include "games/classic/game_controller.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
@@ -156,6 +158,16 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
 
     auto* warning = field->Add<NoPathWarning>();
     warning->gameController = game;
+
+    // Keys: the cursor goes to the selected brick whenever it shows.
+    auto* cursor = root->Add<BoardCursor>();
+    cursor->board = game;
+    cursor->round = hexagonal;
+    cursor->preferredCell = [game]() -> std::optional<Coords> {
+        if (!game->currentBrick) return std::nullopt;
+        return game->currentBrickCoords;
+    };
+    root->Add<TapBoardKeys>()->cursor = cursor;
     return root;
 }
 

@@ -62,6 +62,10 @@ View* BuildFallingBoard(View& parent) {
     game->columnTemplate = "ColumnStrip";
     game->brickTemplate = "NumberedBrick";
     game->bricksCount = {kColumns, kRows};
+    // The arrows stay the board's own; the cursor only picks a booster's target.
+    auto* cursor = root->Add<BoardCursor>();
+    cursor->board = game;
+    root->Add<FallingBoardKeys>()->cursor = cursor;
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/content/board_templates.h"
 #include "app/content/layout.h"
+#include "framework/kit/board_cursor.h"
 #include "games/get11/game_controller_get11.h"
 #include "platform/view.h"
 
@@ -17,6 +18,9 @@ View* BuildGet11Board(View& parent) {
     game->brickTemplate = "NumberedBrick";
     game->emptyCellTemplate = "EmptyCell";
     game->bricksCount = {5, 5};
+    auto* cursor = parts.root->Add<BoardCursor>();
+    cursor->board = game;
+    parts.root->Add<TapBoardKeys>()->cursor = cursor;
     return parts.root;
 }
 

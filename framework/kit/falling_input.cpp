@@ -14,6 +14,29 @@ void StandaloneInputController::Update() {
     if (w.GetKeyDown(Key::Down)) input.OnDown();
 }
 
+bool FallingBoardKeys::TakeKey(Key key) {
+    if (cursor && cursor->BoosterWaiting()) return cursor->TakeTapKey(key);
+    switch (key) {
+        case Key::Left:
+        case Key::Right:
+        case Key::Down: return true;  // moved by the StandaloneInputController in this frame
+        case Key::Enter:
+        case Key::Space: InputController::Of(world()).OnDown(); return true;
+        default: return false;
+    }
+}
+
+void FallingBoardKeys::FocusChanged(bool focused) {
+    KeyboardBoard::FocusChanged(focused);
+    Update();
+}
+
+void FallingBoardKeys::Update() {
+    if (!cursor) return;
+    const bool wanted = HasKeyboardFocus() && cursor->BoosterWaiting();
+    if (cursor->shown() != wanted) cursor->Show(wanted);
+}
+
 void SinglePointerSource::OnPointerDown(const PointerEvent& e) {
     if (pointer_ >= 0) return;
     pointer_ = e.pointerId;

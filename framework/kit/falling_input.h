@@ -4,6 +4,8 @@
 // reaches the next one.
 #pragma once
 
+#include "framework/kit/board_cursor.h"
+#include "framework/kit/keyboard_board.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/view.h"
@@ -88,6 +90,20 @@ protected:
 private:
     Vec2 reference_;
     bool isMoved_ = false;
+};
+
+// The falling board's keys while it has the keyboard focus. The arrows are the board's own (the
+// StandaloneInputController above reads them), so they are taken here and never page the hub; Enter
+// and Space drop the brick as Down does. While a booster waits for its target, the cursor picks it.
+class FallingBoardKeys : public KeyboardBoard {
+public:
+    BoardCursor* cursor = nullptr;  // shown only while a booster waits
+
+    bool TakeKey(Key key) override;
+    void FocusChanged(bool focused) override;
+
+protected:
+    void Update() override;
 };
 
 }  // namespace septet
