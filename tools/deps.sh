@@ -15,6 +15,7 @@ PACKAGES=("$@")
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev
   fonts-dejavu-core fonts-font-awesome
+  xvfb xauth
 )
 
 missing=()

@@ -14,9 +14,11 @@
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,13 +100,41 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // ---- stopping on a signal ----
 
 volatile std::sig_atomic_t stopSignal = 0;
+// The handler's wake-up line to a watcher thread, which posts a quit event: a window waiting for its
+// next event (an idle window sleeps up to a second) then ends at once instead of at its next wake.
+int stopPipe[2] = {-1, -1};
 
-void OnStopSignal(int signal) { stopSignal = signal; }
+void OnStopSignal(int signal) {
+    stopSignal = signal;
+    if (stopPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t written = ::write(stopPipe[1], &byte, 1);
+    }
+}
+
+// Waits on the pipe for the life of the program; the quit event it posts is safe from any thread once
+// the event queue runs, and harmless before (the loops read the flag too).
+void WatchStopPipe() {
+    char byte;
+    while (true) {
+        ssize_t got = ::read(stopPipe[0], &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
 
 // SIGTERM, SIGINT and SIGHUP end the frame loop, which then saves as a normal quit does. SDL is told to
 // leave these signals alone: its handlers only post a quit event, which a headless run never reads.
 void CatchStopSignals() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (stopPipe[0] < 0 && ::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        // The reading end blocks; only the handler's end must never block.
+        ::fcntl(stopPipe[0], F_SETFL, ::fcntl(stopPipe[0], F_GETFL) & ~O_NONBLOCK);
+        std::thread(WatchStopPipe).detach();
+    }
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);

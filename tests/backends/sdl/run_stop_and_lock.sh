@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A headless run stops on SIGTERM, SIGINT and SIGHUP with status 0 after saving, and a second copy on
-# the same data folder refuses to start while the first runs.
+# A headless run stops on SIGTERM, SIGINT and SIGHUP with status 0 after saving, so does a window idle
+# on a private X server, and a second copy on the same data folder refuses to start while the first runs.
 #   run_stop_and_lock.sh PROGRAM WORK
 set -u
 set -m  # background jobs keep SIGINT, as a program started from a terminal has it
@@ -50,6 +50,23 @@ for sig in TERM INT HUP; do
   [ "$rc" -eq 0 ] || fail "SIG$sig: exit status $rc"
   grep -q "Stopped by SIG$sig; progress saved" "$work/$sig.out" || fail "SIG$sig: no clean stop in the log"
 done
+
+# A window on a private X server, idle on the hub (asleep in its event wait), stopped by SIGTERM.
+command -v Xvfb >/dev/null || fail "Xvfb is missing (tools/deps.sh installs it)"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 720x1280x24 3>"$work/display" >"$work/xvfb.out" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11 "$program" --verbose --data-dir "$work/window" \
+  >"$work/window.out" 2>&1 &
+pid=$!
+for _ in $(seq 200); do [ -e "$work/window/settings.db" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+sleep 1.5
+kill -s TERM "$pid"
+wait_for_end "$pid" || fail "SIGTERM did not stop the window within 10 s"
+[ "$rc" -eq 0 ] || fail "window, SIGTERM: exit status $rc"
+grep -q "Stopped by SIGTERM; progress saved" "$work/window.out" || fail "window, SIGTERM: no clean stop in the log"
 
 start_long_run "$work/shared" "$work/first.out"
 first=$pid
