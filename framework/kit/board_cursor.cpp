@@ -306,9 +306,10 @@ bool BoardCursor::TakeTapKey(Key key) {
     const bool tap = key == Key::Enter || key == Key::Space;
     if (!arrow && !tap) return false;
     if (!shown_) Show(true);
-    if (arrow) return Move(key);
-    // A tap is aimed: in the frame the ring appears, Enter only shows where it stands.
+    // The first key shows where the cursor stands: a tap is aimed, and a step is taken from a cell
+    // the player has seen.
     if (shown_ && world().clock().frameCount == shownFrame_) return true;
+    if (arrow) return Move(key);
     Tap();
     return true;
 }

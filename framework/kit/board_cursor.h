@@ -60,9 +60,10 @@ public:
     // A press and a release at the cursor's cell, through the world's input (delivered next frame).
     void Tap();
 
-    // The keys of a board played by taps: the arrows move, Enter and Space tap. False for a key not
-    // used (an arrow at the edge, any other key). A board played otherwise hands its keys here while a
-    // booster waits for its target.
+    // The keys of a board played by taps: the arrows move, Enter and Space tap; a key in the frame the
+    // ring appears only shows it. False for a key not used (an arrow at the edge, any other key). A
+    // board played otherwise hands its keys here while a booster waits for a cell (BoosterWaiting); a
+    // booster that takes a piece on offer is aimed by the board's own piece keys.
     bool TakeTapKey(Key key);
     // A booster waits for its target on this cursor's board.
     bool BoosterWaiting() const;

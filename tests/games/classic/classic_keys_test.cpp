@@ -23,6 +23,31 @@ protected:
     }
     BoardCursor& Cursor() { return *Board().view().Get<BoardCursor>(); }
     BoardKeys Keys() { return BoardKeys(t, Board().view()); }
+
+    // Full but for (0,0), with no two equal numbers side by side on either grid; the cursor walks to
+    // the 8 at (0,1), sends it down, and the preview fills the last cell.
+    void PlayAlmostFullBoardToTheEnd() {
+        const int numbers[] = {2, 4, 8, 16};
+        std::map<std::pair<int, int>, int> bricks;
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y)
+                if (x || y) bricks[{x, y}] = numbers[(x + 2 * y) % 4];
+        StoreGame(bricks, {64, 64, 64});
+        GameController& g = Start();
+        ASSERT_FALSE(g.gameState->IsGameOver());
+        BoardKeys keys = Keys();
+        keys.Focus();
+        for (int i = 0; i < 10 && keys.Press(Key::Left); ++i) {
+        }
+        for (int i = 0; i < 10 && Cursor().cell().y > 1; ++i) ASSERT_TRUE(keys.Press(Key::Down));
+        ASSERT_EQ(Cursor().cell(), (Coords{0, 1}));
+        keys.Press({Key::Enter, Key::Down, Key::Enter});
+        ASSERT_TRUE(t.RunUntilIdle());
+        EXPECT_EQ(NumberAt(0, 0), 8);
+        EXPECT_EQ(NumberAt(0, 1), 64);
+        EXPECT_TRUE(g.gameState->IsGameOver());
+        EXPECT_TRUE(StoredState()->isGameOver);
+    }
 };
 
 bool Near(Vec2 a, Vec2 b) { return Vec2::Distance(a, b) < 0.5f; }
@@ -74,10 +99,11 @@ TEST_F(ClassicKeysTest, ArrowsWalkTheHexagonalGridByWhatLiesNearestOnScreen) {
 
 TEST_F(ClassicKeysTest, TheRingShowsWithTheFocusOverTheCellAndGlidesToRest) {
     StoreGame({{{0, 0}, 2}}, {1, 1, 1});
-    Start();
+    GameController& g = Start();
     BoardKeys keys = Keys();
     EXPECT_EQ(Cursor().ring(), nullptr);  // nothing is built for players who never use keys
-    keys.Focus();
+    // An arrow that brings the focus only shows the cursor where it stands.
+    EXPECT_TRUE(keys.Press(Key::Left));
     View* ring = Cursor().ring();
     ASSERT_NE(ring, nullptr);
     EXPECT_TRUE(ring->ActiveInHierarchy());
@@ -91,6 +117,18 @@ TEST_F(ClassicKeysTest, TheRingShowsWithTheFocusOverTheCellAndGlidesToRest) {
     EXPECT_TRUE(Cursor().IsMoving());
     ASSERT_TRUE(t.RunUntilIdle(1));
     EXPECT_TRUE(Near(t.CentreOf(*ring), Cursor().CanvasPoint({3, 4})));
+
+    // Over a piece's landing place: the cells' bounding box, then back to the cursor's cell.
+    const Vec2 a = Cursor().CanvasPoint({1, 1}), b = Cursor().CanvasPoint({2, 2});
+    Cursor().CoverCells({{1, 1}, {2, 1}, {2, 2}});
+    ASSERT_TRUE(t.RunUntilIdle(1));
+    EXPECT_TRUE(Near(t.CentreOf(*ring), (a + b) * 0.5f));
+    EXPECT_NEAR(ring->size().x, 2 * g.GetBrickSize().x, 0.5f);
+    EXPECT_NEAR(ring->size().y, 2 * g.GetBrickSize().y, 0.5f);
+    Cursor().CoverCells({});
+    ASSERT_TRUE(t.RunUntilIdle(1));
+    EXPECT_TRUE(Near(t.CentreOf(*ring), Cursor().CanvasPoint({3, 4})));
+    EXPECT_NEAR(ring->size().x, g.GetBrickSize().x, 0.5f);
 
     keys.Focus(false);
     EXPECT_FALSE(ring->ActiveInHierarchy());
@@ -144,27 +182,12 @@ TEST_F(ClassicKeysTest, ATapByKeyWhileTheBoardIsBusyIsKeptForWhenItIsFree) {
     EXPECT_FALSE(g.field.At(4, 6));
 }
 
-TEST_F(ClassicKeysTest, AHexagonalGameIsPlayedToItsEndByKeys) {
-    // Full but for (0,0), with no two equal numbers side by side; the 8 at (0,1) goes down and the
-    // preview fills the last cell.
-    UseHexagonal();
-    const int numbers[] = {2, 4, 8, 16};
-    std::map<std::pair<int, int>, int> bricks;
-    for (int x = 0; x < 7; ++x)
-        for (int y = 0; y < 7; ++y)
-            if (x || y) bricks[{x, y}] = numbers[(x + 2 * y) % 4];
-    StoreGame(bricks, {64, 64, 64});
-    GameController& g = Start();
-    ASSERT_FALSE(g.gameState->IsGameOver());
-    BoardKeys keys = Keys();
-    keys.Focus();
-    keys.Repeat(Key::Left, 3);
-    keys.Repeat(Key::Down, 2);
-    EXPECT_EQ(Cursor().cell(), (Coords{0, 1}));
-    EXPECT_FALSE(keys.Press(Key::Left)) << "the edge gives the key back";
-    keys.Press({Key::Enter, Key::Down, Key::Enter});
-    ASSERT_TRUE(t.RunUntilIdle());
-    EXPECT_TRUE(g.gameState->IsGameOver());
+TEST_F(ClassicKeysTest, ClassicAndHexagonalGamesArePlayedToTheirEndByKeys) {
+    for (bool hexagonal : {false, true}) {
+        SCOPED_TRACE(hexagonal ? "hexagonal" : "classic");
+        if (hexagonal) UseHexagonal();
+        PlayAlmostFullBoardToTheEnd();
+    }
 }
 
 // On the hub, as a player who bought the booster earlier: the booster is picked, and the cursor aims it.
