@@ -39,29 +39,33 @@ Image* AddRingImage(View& v, SetThemeColor::ColorType colour) {
     return image;
 }
 
-// A square frame of four bars just inside the view's edges, `inset` from them and `thickness` wide.
-void AddFrame(View& parent, const char* name, float inset, float thickness, SetThemeColor::ColorType colour) {
+// A square frame of four bars; LayoutFrame sizes it. The corners are square, so the bars meet without
+// a seam.
+void AddFrame(View& parent, const char* name, SetThemeColor::ColorType colour) {
     View* frame = parent.AddChild(name);
-    frame->Stretch(inset);
+    for (int i = 0; i < 4; ++i) AddRingImage(*frame->AddChild("Bar"), colour)->sprite = "rect";
+}
+
+// The frame `inset` inside its parent's edges, its bars `thickness` wide: top and bottom the whole
+// width, left and right between them.
+void LayoutFrame(View& frame, float inset, float thickness) {
+    frame.Stretch(inset);
     struct Bar {
         Vec2 anchorMin, anchorMax, pivot, size;
     };
     const Bar bars[] = {
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, thickness}},                       // top
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, thickness}},                       // bottom
-        {{0, 0}, {0, 1}, {0, 0.5f}, {thickness, -2 * thickness}},          // left, between the two
-        {{1, 0}, {1, 1}, {1, 0.5f}, {thickness, -2 * thickness}},          // right
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, thickness}},
+        {{0, 0}, {1, 0}, {0.5f, 0}, {0, thickness}},
+        {{0, 0}, {0, 1}, {0, 0.5f}, {thickness, -2 * thickness}},
+        {{1, 0}, {1, 1}, {1, 0.5f}, {thickness, -2 * thickness}},
     };
-    for (const Bar& b : bars) {
-        View* bar = frame->AddChild("Bar");
-        bar->anchorMin = b.anchorMin;
-        bar->anchorMax = b.anchorMax;
-        bar->pivot = b.pivot;
-        bar->sizeDelta = b.size;
+    for (size_t i = 0; i < 4 && i < frame.childCount(); ++i) {
+        View* bar = frame.child(i);
+        bar->anchorMin = bars[i].anchorMin;
+        bar->anchorMax = bars[i].anchorMax;
+        bar->pivot = bars[i].pivot;
+        bar->sizeDelta = bars[i].size;
         bar->anchoredPosition = {0, 0};
-        Image* image = AddRingImage(*bar, colour);
-        image->sprite = "rect";
-        image->cornerRadius = thickness / 2;
     }
 }
 
@@ -202,6 +206,7 @@ void BoardCursor::Show(bool shown) {
         return;
     }
     KeepOnTop();
+    LayoutRing();
     if (std::optional<CellPlace> place = Target()) GlideTo(*place, appears);
     ring_->SetActive(true);
 }
@@ -238,34 +243,46 @@ Sequence BoardCursor::Glide(Vec2 fromCentre, Vec2 fromSize, CellPlace to) {
 
 void BoardCursor::BuildRing() {
     if (ring_ || !board || !board->fieldTransform) return;
-    std::optional<CellPlace> place = PlaceOf(Contains(cell_) ? cell_ : Coords{0, 0});
-    if (!place) return;
     View* ring = board->fieldTransform->AddChild("KeyboardCursor");
     ring->anchorMin = ring->anchorMax = {0, 0};
     ring->pivot = {0.5f, 0.5f};
+    ring->sizeDelta = {0, 0};
     ring->SetActive(false);
-    const float side = std::min(place->size.x, place->size.y);
-    const float thickness = std::max(3.0f, side * kRingThickness);
-    const float line = std::max(2.0f, side * kInnerLine);
     using ColorType = SetThemeColor::ColorType;
+    // The edge in the text colour with a thin line of the background inside it, so the ring reads on
+    // the board and on every brick colour.
     if (round) {
-        // The disc's edge in the text colour, a thin line of the background inside it, so the ring
-        // reads on every brick colour.
-        View* outer = ring->AddChild("Outer");
-        outer->Stretch();
-        Image* o = AddRingImage(*outer, ColorType::Text);
-        o->sprite = "ring";
-        o->ringThickness = 2 * thickness / side;
-        View* inner = ring->AddChild("Inner");
-        inner->Stretch(thickness);
-        Image* i = AddRingImage(*inner, ColorType::Background);
-        i->sprite = "ring";
-        i->ringThickness = 2 * line / (side - 2 * thickness);
+        AddRingImage(*ring->AddChild("Outer"), ColorType::Text)->sprite = "ring";
+        AddRingImage(*ring->AddChild("Inner"), ColorType::Background)->sprite = "ring";
     } else {
-        AddFrame(*ring, "Outer", 0, thickness, ColorType::Text);
-        AddFrame(*ring, "Inner", thickness, line, ColorType::Background);
+        AddFrame(*ring, "Outer", ColorType::Text);
+        AddFrame(*ring, "Inner", ColorType::Background);
     }
     ring_ = ring;
+}
+
+void BoardCursor::LayoutRing() {
+    View* ring = ring_.get();
+    std::optional<CellPlace> cell = PlaceOf(cell_);
+    if (!ring || !cell) return;
+    // In proportion to one cell, also while the ring covers several.
+    const float side = std::min(cell->size.x, cell->size.y);
+    if (side <= 0 || side == ringSide_) return;
+    ringSide_ = side;
+    const float thickness = std::max(3.0f, side * kRingThickness);
+    const float line = std::max(2.0f, side * kInnerLine);
+    View* outer = ring->Find("Outer");
+    View* inner = ring->Find("Inner");
+    if (!outer || !inner) return;
+    if (round) {
+        outer->Stretch();
+        outer->Get<Image>()->ringThickness = 2 * thickness / side;
+        inner->Stretch(thickness);
+        inner->Get<Image>()->ringThickness = 2 * line / std::max(1.0f, side - 2 * thickness);
+    } else {
+        LayoutFrame(*outer, 0, thickness);
+        LayoutFrame(*inner, thickness, line);
+    }
 }
 
 void BoardCursor::KeepOnTop() {
@@ -285,8 +302,15 @@ void BoardCursor::Start() {
 }
 
 void BoardCursor::Update() {
+    if (!shown_) return;
     // Bricks spawned after the ring would cover it.
-    if (shown_) KeepOnTop();
+    KeepOnTop();
+    // Shown before the board had its size: placed once it has.
+    if (ring_ && ringSide_ <= 0) {
+        LayoutRing();
+        if (ringSide_ > 0)
+            if (std::optional<CellPlace> place = Target()) GlideTo(*place, true);
+    }
 }
 
 // ---- keys ----

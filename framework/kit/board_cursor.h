@@ -86,6 +86,8 @@ private:
     std::optional<CellPlace> PlaceOf(Coords c);
     View* CellView(Coords c);
     void BuildRing();
+    // Sizes the ring's edge to the board's cells.
+    void LayoutRing();
     // Where the ring should stand now (the cell or the covered cells).
     std::optional<CellPlace> Target();
     void GlideTo(const CellPlace& place, bool at_once);
@@ -97,6 +99,7 @@ private:
     long long shownFrame_ = -1;  // the frame the ring last appeared in
     std::vector<Coords> covered_;
     Ref<View> ring_;
+    float ringSide_ = 0;  // the cell side the ring's edge was laid out for
     std::vector<Ref<View>> cellViews_;  // by x * height + y; refreshed when a view is gone
 };
 
