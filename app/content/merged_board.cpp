@@ -3,6 +3,7 @@
 #include "app/content/board_templates.h"
 #include "app/content/layout.h"
 #include "games/merged/game_controller_merged.h"
+#include "games/merged/merged_keys.h"
 #include "platform/sprites.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
@@ -84,6 +85,9 @@ View* BuildMergedBoard(View& parent) {
     game->nextBrickController = piece;
     game->nextBrickAnimator = hint;
     game->xBrick = IconSprite(icons::kStar);
+    auto* keys = root->Add<MergedKeys>();
+    keys->board = game;
+    keys->game = game;
     return root;
 }
 

@@ -5,6 +5,7 @@
 #include "app/content/board_templates.h"
 #include "app/content/layout.h"
 #include "games/rings/game_controller_rings.h"
+#include "games/rings/rings_keys.h"
 #include "platform/animator.h"
 #include "platform/world.h"
 #include "presentation/themes/theme_widgets.h"
@@ -214,6 +215,9 @@ View* BuildRingsBoard(View& parent) {
     game->lineParent = lines;
     game->nextRingParent = setParent;
     game->bricksCount = {3, 3};
+    auto* keys = root->Add<RingsKeys>();
+    keys->board = game;
+    keys->game = game;
     return root;
 }
 

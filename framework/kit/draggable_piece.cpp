@@ -98,8 +98,38 @@ Vec2 DraggablePiece::ScreenPointToAnchoredPosition(Vec2 screenPoint) const {
     return anchored;
 }
 
+bool DraggablePiece::LiftWithKeys(Vec2 anchoredPosition) {
+    if (isBlocked_ || IsEmpty() || pressPointer_ >= 0 || !IsActiveAndEnabled()) return false;
+    if (!homeRecorded_) RecordHome();
+    lifted_ = true;
+    keyHeld_ = true;
+    view().SetAsLastSibling();
+    MoveWithKeys(anchoredPosition);
+    return true;
+}
+
+void DraggablePiece::MoveWithKeys(Vec2 anchoredPosition) {
+    if (!IsHeldWithKeys()) return;
+    const Vec2 shown = targetPosition_ + currentOffset_;
+    targetPosition_ = anchoredPosition;
+    Glide(shown - targetPosition_, {}, HeldScale());
+}
+
+void DraggablePiece::EndKeyHold() {
+    if (!IsHeldWithKeys()) return;
+    lifted_ = false;
+    keyHeld_ = false;
+    GlideHome();
+}
+
+void DraggablePiece::Nudge() {
+    if (!IsHeldWithKeys() || IsEmpty()) return;
+    Glide(currentOffset_ + Vec2{view().size().x * 0.08f, 0}, {}, HeldScale());
+}
+
 void DraggablePiece::OnPointerDown(const PointerEvent& e) {
     if (pressPointer_ >= 0) return;  // a second finger on a piece already pressed
+    keyHeld_ = false;  // the pointer takes over a piece held with keys
     pressPointer_ = e.pointerId;
     dragged_ = false;
     lifted_ = false;

@@ -66,6 +66,23 @@ public:
     // Ends a hold without PointerUp (the game is over, the board pauses) and glides home.
     void CancelDrag();
 
+    // Keyboard play: the piece lifted without a pointer, to the anchored position given (where the game
+    // wants its bricks to stand), gliding there from where it is shown and growing to its held scale.
+    // False, with nothing lifted, for a blocked or used-up piece or one a pointer holds. A pointer press
+    // on the piece takes it over as a drag.
+    bool LiftWithKeys(Vec2 anchoredPosition);
+    // A piece held with keys glides to a new anchored position.
+    void MoveWithKeys(Vec2 anchoredPosition);
+    // Ends a hold with keys (no PointerUp) and glides home; nothing for a piece not held with keys.
+    void EndKeyHold();
+    bool IsHeldWithKeys() const { return lifted_ && keyHeld_; }
+    // A piece held with keys jolts sideways and settles where it is: a drop that was refused.
+    void Nudge();
+    // The scale the piece is drawn at while held.
+    Vec3 HeldScale() const { return boardScaleWhileHeld ? Vec3::One() : cachedScale_; }
+    // The rotation the piece comes to rest at, which a running turn is heading for.
+    virtual float RestingRotation() const { return view().localRotation; }
+
     // The pointer as the piece's anchored position: horizontally under the pointer, vertically raised
     // so that its lowest brick, as the piece is turned and at the scale it is held at, is at the
     // pointer's height (before verticalOffset). The piece's parent must not be scaled to nothing.
@@ -103,6 +120,7 @@ private:
     int pressPointer_ = -1;  // the pointer that pressed the piece, until it is released
     bool dragged_ = false;   // the gesture became a drag (or was cancelled): no tap
     bool lifted_ = false;    // the gesture lifted the piece (at once, or when the drag began)
+    bool keyHeld_ = false;   // lifted by keys rather than by a pointer
     int glideGeneration_ = 0;
 };
 

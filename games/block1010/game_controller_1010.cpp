@@ -116,7 +116,11 @@ FigureTrayValues GameController1010::TrayValues() const {
 void GameController1010::FigureOnPointerUp(FigureController& figure) {
     int slot = -1;
     std::vector<Coords> cells;
-    if (!tray.DropCells(figure, slot, cells)) return;
+    if (tray.DropCells(figure, slot, cells)) DropFigureAt(figure, slot, cells);
+}
+
+bool GameController1010::DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells) {
+    if (slot < 0 || slot != tray.SlotOf(&figure) || cells.size() != figure.LiveBricks().size()) return false;
     NumberField board = BoardValues();
     FigureTrayValues offers = TrayValues();
     SaveGameState();
@@ -124,7 +128,7 @@ void GameController1010::FigureOnPointerUp(FigureController& figure) {
     if (!drop.placed) {
         // The views and the rules disagree about the figure; nothing changes, the snapshot goes.
         gameState->UndoGameState();
-        return;
+        return false;
     }
     std::vector<NumberedBrick*> placed = tray.TakeBricks(figure, cells);
     gameState->SetScore(SaturatingAdd(gameState->Score(), (int)placed.size()));
@@ -148,6 +152,7 @@ void GameController1010::FigureOnPointerUp(FigureController& figure) {
     if (drop.newSet) SpawnFigures(offers);
     SaveGame();
     CheckGameOver();
+    return true;
 }
 
 void GameController1010::CheckGameOver() { tray.CheckGameOver(); }

@@ -170,14 +170,18 @@ FigureTrayValues GameController_Make10::TrayValues() const {
 void GameController_Make10::FigureOnPointerUp(FigureController& figure) {
     int slot = -1;
     std::vector<Coords> cells;
-    if (!tray.DropCells(figure, slot, cells)) return;
+    if (tray.DropCells(figure, slot, cells)) DropFigureAt(figure, slot, cells);
+}
+
+bool GameController_Make10::DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells) {
+    if (slot < 0 || slot != tray.SlotOf(&figure) || cells.size() != figure.LiveBricks().size()) return false;
     NumberField board = BoardValues();
     FigureTrayValues offers = TrayValues();
     SaveGameState();
     const RulesMake10::Drop drop = Rules().DropFigure(board, offers, slot, cells, world().random());
     if (!drop.placed) {
         gameState->UndoGameState();
-        return;
+        return false;
     }
     std::vector<NumberedBrick*> placed = tray.TakeBricks(figure, cells);
     for (size_t i = 0; i < placed.size(); ++i) shown_[cells[i]] = placed[i]->Number();
@@ -195,6 +199,7 @@ void GameController_Make10::FigureOnPointerUp(FigureController& figure) {
     UpdateCounters();
     SaveGame();
     PlayMerges(playback, 0);
+    return true;
 }
 
 std::shared_ptr<GameController_Make10::Playback> GameController_Make10::TakeMerges(

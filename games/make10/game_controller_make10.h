@@ -62,6 +62,9 @@ public:
     // new ones.
     void SpawnFigure(FigureController& figure, int figureIndex, float rotation, const std::vector<int>& indexes);
     void FigureOnPointerUp(FigureController& figure);
+    // Drops the slot's figure with brick i on cells[i], as a release over those cells does; true when
+    // it was placed. The keyboard's drop.
+    bool DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells);
     bool IsCanPlaceFigure(int x, int y, const FigureController& figure) const { return tray.IsCanPlaceFigure(x, y, figure); }
     void CheckGameOver();
     // Merges whatever complete lines the board holds (after a booster or a last chance), then onComplete.

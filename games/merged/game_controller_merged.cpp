@@ -218,12 +218,18 @@ void GameController_Merged::OnNextBrickPointerUp(NextBrickController* controller
     if (!controller || controller != nextBrickController) return;
     std::vector<Coords> cells;
     if (!PieceCells(cells)) return;  // off the board or over a brick: the piece glides home
+    DropPieceAt(cells);
+}
+
+bool GameController_Merged::DropPieceAt(const std::vector<Coords>& cells) {
+    NextBrickController* controller = nextBrickController;
+    if (!controller || controller->IsEmpty() || cells.size() != controller->bricks.size()) return false;
     ShowShadow({});
     Settle();
     std::vector<int> piece = PieceNumbers();
     NumberField board = BoardNumbers(field);
     MergedRules rules = Rules();
-    if (!rules.Fits(board, piece, cells)) return;
+    if (piece.size() != cells.size() || !rules.Fits(board, piece, cells)) return false;
 
     SaveGameState();
     PlaySound(SoundId::Landing);
@@ -266,6 +272,7 @@ void GameController_Merged::OnNextBrickPointerUp(NextBrickController* controller
 
     MoveHelper::DelayedCall(*this, kNextPieceDelay, [this, playback] { OfferPiece(playback); });
     PlayMerges(playback, 0);
+    return true;
 }
 
 void GameController_Merged::PlayMerges(std::shared_ptr<Playback> playback, size_t index) {

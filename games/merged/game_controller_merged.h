@@ -67,6 +67,9 @@ public:
     bool IsCanPlaceBricks(int x, int y, int bricksCount);
     void OnNextBrickClick(NextBrickController* controller);
     void OnNextBrickPointerUp(NextBrickController* controller);
+    // Drops the piece on offer with brick i on cells[i], as a release over those cells does; true when
+    // it was placed. The keyboard's drop.
+    bool DropPieceAt(const std::vector<Coords>& cells);
     void CheckGameOver();
     static int GetRandomNumber(Random& random) { return MergedRules::GetRandomNumber(random); }
     static int GetColorIndex(int number) { return MergedRules::GetColorIndex(number); }

@@ -37,6 +37,7 @@ public:
     bool IsTurning() const { return isAnimating_; }
     // The piece's turn in degrees, counter-clockwise: 0, −90, 180 or 90 once a turn has ended.
     float TargetRotation() const { return cachedRotation_; }
+    float RestingRotation() const override { return cachedRotation_; }
 
     // Home at once, unturned, any running turn ended.
     void ResetPosition() override;

@@ -228,12 +228,17 @@ void GameController_Rings::HighlightField(NextRingController* ring, bool value) 
 
 void GameController_Rings::RingOnPointerUp(NextRingController* ring) {
     HighlightField(nullptr, false);
-    if (!ring || ring != nextRing.get() || isBoosterSelected || gameState->IsGameOver()) return;
-    const Coords c = BrickPositionToCoords(ring->view().position(), ring->view().pivot);
-    if (!rings.Contains(c) || !rings[c]) return;
-    const RingSlots set = ring->State();
+    if (!ring) return;
+    DropSetAt(*ring, BrickPositionToCoords(ring->view().position(), ring->view().pivot));
+}
+
+bool GameController_Rings::DropSetAt(NextRingController& ring, Coords c) {
+    if (&ring != nextRing.get() || isBoosterSelected || gameState->IsGameOver()) return false;
+    if (!rings.Contains(c) || !rings[c]) return false;
+    const RingSlots set = ring.State();
     RingsController* cell = rings[c].get();
-    if (!cell->CanMerge(set)) return;
+    if (!cell->CanMerge(set)) return false;
+    HighlightField(nullptr, false);
 
     SaveGameState();
     RingField board = BoardSlots();
@@ -243,7 +248,7 @@ void GameController_Rings::RingOnPointerUp(NextRingController* ring) {
     playing_ = &drop;
     cell->Merge(set);  // a cell full of one colour clears it everywhere in here
     playing_ = nullptr;
-    ring->Clear();
+    ring.Clear();
     nextRing = nullptr;
     Play(soundCollection, SoundId::Landing);
 
@@ -269,6 +274,7 @@ void GameController_Rings::RingOnPointerUp(NextRingController* ring) {
     }
     CheckGameOver();
     SaveGame();
+    return true;
 }
 
 void GameController_Rings::OnColorMerge(RingsController* ring, int value) {

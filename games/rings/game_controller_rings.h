@@ -80,6 +80,9 @@ public:
     // A new set drawn against the board as it stands.
     void SetNextRing(NextRingController& ring);
     void RingOnPointerUp(NextRingController* ring);
+    // Drops the set on offer into the cell, as a release over it does; true when it went in. The
+    // keyboard's drop.
+    bool DropSetAt(NextRingController& ring, Coords cell);
     void HighlightField(NextRingController* ring, bool value);
     void OnColorMerge(RingsController* ring, int value);
     void CheckGameOver();

@@ -1,0 +1,235 @@
+#include "framework/kit/piece_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace septet {
+
+namespace {
+
+Coords StepOf(Key key) {
+    switch (key) {
+        case Key::Left: return {-1, 0};
+        case Key::Right: return {1, 0};
+        case Key::Up: return {0, 1};
+        case Key::Down: return {0, -1};
+        default: return {0, 0};
+    }
+}
+
+}  // namespace
+
+bool PieceKeys::TakeKey(Key key) {
+    if (!board) return false;
+    // While a booster waits for its target the keys pick the target, not a piece.
+    if (board->isBoosterSelected) {
+        if (Held()) PutBack();
+        return BoosterKey(key);
+    }
+    if (const int digit = KeyDigit(key); digit >= 1) {
+        if (digit > Slots()) return false;
+        Pick(digit - 1);
+        return true;  // a refused slot is still this board's key
+    }
+    const Coords step = StepOf(key);
+    if (step != Coords{0, 0}) return Move(step);
+    switch (key) {
+        case Key::R: {
+            DraggablePiece* piece = Held();
+            if (!piece && Slots() == 1) piece = PieceAt(0);
+            if (!piece || piece->IsEmpty() || !Turn(*piece)) return false;
+            if (Held()) Place();
+            return true;
+        }
+        case Key::Enter:
+        case Key::Space:
+            if (Held()) {
+                if (!Drop())
+                    if (DraggablePiece* piece = Held()) piece->Nudge();
+                return true;
+            }
+            // Nothing held yet: the first piece that may be picked.
+            for (int slot = 0; slot < Slots(); ++slot)
+                if (Pick(slot)) return true;
+            return false;
+        case Key::Escape:
+            if (!Held()) return false;
+            PutBack();
+            return true;
+        default: return false;
+    }
+}
+
+void PieceKeys::FocusChanged(bool focused) {
+    KeyboardBoard::FocusChanged(focused);
+    if (!focused) PutBack();
+}
+
+DraggablePiece* PieceKeys::Held() const {
+    DraggablePiece* piece = held_.get();
+    return piece && piece->IsHeldWithKeys() && !piece->IsEmpty() ? piece : nullptr;
+}
+
+void PieceKeys::Update() {
+    // A pointer took the piece over, a booster blocked it, the game emptied it: no longer ours.
+    if (held_ && !Held()) Release(*held_);
+    else if (!held_ && heldSlot_ >= 0) heldSlot_ = -1;
+}
+
+bool PieceKeys::Pick(int slot) {
+    if (!board || slot < 0 || slot >= Slots()) return false;
+    DraggablePiece* piece = PieceAt(slot);
+    if (!piece || piece->IsEmpty() || piece->IsBlocked() || !CanPick(*piece)) return false;
+    if (DraggablePiece* current = Held()) {
+        if (current == piece) return true;
+        PutBack();
+    }
+    Shape shape;
+    if (!MeasureShape(*piece, shape)) return false;
+    if (anchor_.x < 0) anchor_ = {(board->bricksCount.x - shape.span.x) / 2, (board->bricksCount.y - shape.span.y) / 2};
+    anchor_ = Clamped(anchor_, shape.span);
+    if (!piece->LiftWithKeys(AnchoredFor(*piece, shape, anchor_))) return false;
+    held_ = piece;
+    heldSlot_ = slot;
+    Lifted(*piece, true);
+    Place();
+    return true;
+}
+
+bool PieceKeys::Move(Coords step) {
+    if (!board) return false;
+    Coords span{1, 1};
+    Shape shape;
+    DraggablePiece* piece = Held();
+    if (piece && MeasureShape(*piece, shape)) span = shape.span;
+    if (anchor_.x < 0) anchor_ = {(board->bricksCount.x - span.x) / 2, (board->bricksCount.y - span.y) / 2};
+    const Coords from = Clamped(anchor_, span);
+    const Coords to = Clamped(from + step, span);
+    anchor_ = to;
+    if (to == from) return false;
+    if (piece) Place();
+    return true;
+}
+
+bool PieceKeys::Drop() {
+    DraggablePiece* piece = Held();
+    if (!piece) return false;
+    const std::vector<Coords> cells = HeldCells();
+    if (cells.empty() || !FitsAt(*piece, cells)) return false;
+    Ref<DraggablePiece> ref(piece);
+    const int slot = heldSlot_;
+    if (!DropAt(*piece, slot, cells)) return false;
+    if (ref) {
+        ref->EndKeyHold();
+        Release(*ref);
+    } else {
+        held_ = nullptr;
+        heldSlot_ = -1;
+    }
+    return true;
+}
+
+void PieceKeys::PutBack() {
+    DraggablePiece* piece = held_.get();
+    if (!piece) return;
+    piece->EndKeyHold();
+    Release(*piece);
+}
+
+void PieceKeys::Release(DraggablePiece& piece) {
+    piece.view().alpha = 1;
+    held_ = nullptr;
+    heldSlot_ = -1;
+    Lifted(piece, false);
+}
+
+std::vector<Coords> PieceKeys::HeldCells() const {
+    DraggablePiece* piece = Held();
+    Shape shape;
+    if (!piece || !MeasureShape(*piece, shape)) return {};
+    std::vector<Coords> cells;
+    for (Coords offset : shape.offsets) cells.push_back(anchor_ + offset);
+    return cells;
+}
+
+bool PieceKeys::HeldFits() const {
+    DraggablePiece* piece = Held();
+    const std::vector<Coords> cells = HeldCells();
+    return piece && !cells.empty() && FitsAt(*piece, cells);
+}
+
+bool PieceKeys::FitsAt(DraggablePiece&, const std::vector<Coords>& cells) const {
+    for (Coords c : cells) {
+        if (c.x < 0 || c.y < 0 || c.x >= board->bricksCount.x || c.y >= board->bricksCount.y) return false;
+        if (board->field.Contains(c) && board->field[c]) return false;
+    }
+    return true;
+}
+
+bool PieceKeys::MeasureShape(DraggablePiece& piece, Shape& shape) const {
+    View& v = piece.view();
+    const Vec3 scale = v.localScale;
+    const float rotation = v.localRotation;
+    v.localScale = piece.HeldScale();
+    v.localRotation = piece.RestingRotation();
+    std::vector<Vec2> positions;
+    for (const Ref<Brick>& b : piece.bricks)
+        if (b) {
+            positions.push_back(b->view().position().xy());
+            if (positions.size() == 1) shape.pivot = b->view().pivot;
+        }
+    v.localScale = scale;
+    v.localRotation = rotation;
+    if (positions.empty()) return false;
+
+    constexpr float kMax = std::numeric_limits<float>::max();
+    Vec2 corner{kMax, kMax};
+    for (Vec2 p : positions) {
+        corner.x = std::min(corner.x, p.x);
+        corner.y = std::min(corner.y, p.y);
+    }
+    const Vec2 w = board->GetWorldBrickSize();
+    if (w.x <= 0 || w.y <= 0) return false;
+    shape.offsets.clear();
+    shape.span = {1, 1};
+    for (Vec2 p : positions) {
+        const Coords offset{(int)std::lround((p.x - corner.x) / w.x), (int)std::lround((p.y - corner.y) / w.y)};
+        shape.offsets.push_back(offset);
+        shape.span.x = std::max(shape.span.x, offset.x + 1);
+        shape.span.y = std::max(shape.span.y, offset.y + 1);
+    }
+    shape.corner = corner;
+    shape.anchored = v.anchoredPosition;
+    return true;
+}
+
+Coords PieceKeys::Clamped(Coords anchor, Coords span) const {
+    const int maxX = std::max(0, board->bricksCount.x - span.x);
+    const int maxY = std::max(0, board->bricksCount.y - span.y);
+    return {std::clamp(anchor.x, 0, maxX), std::clamp(anchor.y, 0, maxY)};
+}
+
+Vec2 PieceKeys::AnchoredFor(DraggablePiece& piece, const Shape& shape, Coords anchor) const {
+    Vec3 corners[4];
+    board->fieldTransform->GetWorldCorners(corners);
+    const Vec2 w = board->GetWorldBrickSize();
+    const Vec2 target = corners[0].xy() + Vec2{((float)anchor.x + shape.pivot.x) * w.x, ((float)anchor.y + shape.pivot.y) * w.y};
+    Vec2 from = shape.corner, to = target;
+    if (View* parent = piece.view().parent()) {
+        if (!parent->ScreenPointToLocal(shape.corner, from) || !parent->ScreenPointToLocal(target, to)) return shape.anchored;
+    }
+    return shape.anchored + (to - from);
+}
+
+void PieceKeys::Place() {
+    DraggablePiece* piece = Held();
+    if (!piece) return;
+    Shape shape;
+    if (!MeasureShape(*piece, shape)) return;
+    anchor_ = Clamped(anchor_, shape.span);
+    piece->MoveWithKeys(AnchoredFor(*piece, shape, anchor_));
+    piece->view().alpha = HeldFits() ? 1.0f : kUnfitAlpha;
+}
+
+}  // namespace septet
