@@ -70,8 +70,11 @@ View* BuildMake10Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     game->tray.hintView = views.hint;
+    auto* cursor = views.root->Add<BoardCursor>();
+    cursor->board = game;
     auto* keys = views.root->Add<FigureKeys>();
     keys->board = game;
+    keys->cursor = cursor;
     keys->tray = &game->tray;
     keys->drop = [game](FigureController& figure, int slot, const std::vector<Coords>& cells) {
         return game->DropFigureAt(figure, slot, cells);

@@ -85,8 +85,11 @@ View* BuildMergedBoard(View& parent) {
     game->nextBrickController = piece;
     game->nextBrickAnimator = hint;
     game->xBrick = IconSprite(icons::kStar);
+    auto* cursor = root->Add<BoardCursor>();
+    cursor->board = game;
     auto* keys = root->Add<MergedKeys>();
     keys->board = game;
+    keys->cursor = cursor;
     keys->game = game;
     return root;
 }

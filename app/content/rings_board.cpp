@@ -215,8 +215,11 @@ View* BuildRingsBoard(View& parent) {
     game->lineParent = lines;
     game->nextRingParent = setParent;
     game->bricksCount = {3, 3};
+    auto* cursor = root->Add<BoardCursor>();
+    cursor->board = game;
     auto* keys = root->Add<RingsKeys>();
     keys->board = game;
+    keys->cursor = cursor;
     keys->game = game;
     return root;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/world.h"
+
 namespace septet {
 
 namespace {
@@ -24,12 +26,13 @@ bool PieceKeys::TakeKey(Key key) {
     if (!board) return false;
     // While a booster waits for its target the keys pick the target, not a piece.
     if (board->isBoosterSelected) {
-        if (Held()) PutBack();
+        PutBack();
         return BoosterKey(key);
     }
     if (const int digit = KeyDigit(key); digit >= 1) {
         if (digit > Slots()) return false;
         Pick(digit - 1);
+        ShowCursor();
         return true;  // a refused slot is still this board's key
     }
     const Coords step = StepOf(key);
@@ -52,6 +55,7 @@ bool PieceKeys::TakeKey(Key key) {
             // Nothing held yet: the first piece that may be picked.
             for (int slot = 0; slot < Slots(); ++slot)
                 if (Pick(slot)) return true;
+            ShowCursor();
             return false;
         case Key::Escape:
             if (!Held()) return false;
@@ -61,9 +65,27 @@ bool PieceKeys::TakeKey(Key key) {
     }
 }
 
+bool PieceKeys::BoosterKey(Key key) {
+    if (const int digit = KeyDigit(key); digit >= 1) {
+        // The remove-piece booster's target is a piece: a tap on it, through the world's input.
+        DraggablePiece* piece = digit <= Slots() ? PieceAt(digit - 1) : nullptr;
+        if (!piece || piece->IsEmpty()) return false;
+        Vec3 corners[4];
+        piece->view().GetWorldCorners(corners);
+        const Vec2 centre = (corners[0].xy() + corners[2].xy()) * 0.5f;
+        world().PointerDown(centre, kKeyboardPointerId);
+        world().PointerUp(centre, kKeyboardPointerId);
+        return true;
+    }
+    return cursor && cursor->TakeTapKey(key);
+}
+
 void PieceKeys::FocusChanged(bool focused) {
     KeyboardBoard::FocusChanged(focused);
     if (!focused) PutBack();
+    if (!cursor) return;
+    if (focused) ShowCursor();
+    else cursor->Show(false);
 }
 
 DraggablePiece* PieceKeys::Held() const {
@@ -71,9 +93,42 @@ DraggablePiece* PieceKeys::Held() const {
     return piece && piece->IsHeldWithKeys() && !piece->IsEmpty() ? piece : nullptr;
 }
 
+Coords PieceKeys::Anchor() const { return Held() ? anchor_ : CursorCell(); }
+
+Coords PieceKeys::HeldMiddle() const {
+    DraggablePiece* piece = Held();
+    Shape shape;
+    if (!piece || !MeasureShape(*piece, shape)) return CursorCell();
+    return Clamped({anchor_.x + (shape.span.x - 1) / 2, anchor_.y + (shape.span.y - 1) / 2}, {1, 1});
+}
+
+Coords PieceKeys::CursorCell() const {
+    const Coords cell = cursor ? cursor->cell() : cell_;
+    if (board && (cell.x < 0 || cell.y < 0 || cell.x >= board->bricksCount.x || cell.y >= board->bricksCount.y))
+        return {board->bricksCount.x / 2, board->bricksCount.y / 2};
+    return cell;
+}
+
+void PieceKeys::SetCursorCell(Coords cell) {
+    cell_ = cell;
+    if (cursor) cursor->SetCell(cell);
+}
+
+void PieceKeys::ShowCursor() {
+    if (!cursor || !HasKeyboardFocus()) return;
+    if (Held()) {
+        cursor->CoverCells(HeldCells());
+    } else {
+        cursor->CoverCells({});
+        cursor->SetCell(CursorCell());
+    }
+    if (!cursor->shown()) cursor->Show(true);
+}
+
 void PieceKeys::Update() {
-    // A pointer took the piece over, a booster blocked it, the game emptied it: no longer ours.
-    if (held_ && !Held()) Release(*held_);
+    // A pointer took the piece over, a booster blocked it, the game emptied it: no longer ours. A
+    // booster chosen while a piece is held sends it home, so its target can be picked.
+    if (held_ && (!Held() || (board && board->isBoosterSelected))) PutBack();
     else if (!held_ && heldSlot_ >= 0) heldSlot_ = -1;
 }
 
@@ -81,14 +136,20 @@ bool PieceKeys::Pick(int slot) {
     if (!board || slot < 0 || slot >= Slots()) return false;
     DraggablePiece* piece = PieceAt(slot);
     if (!piece || piece->IsEmpty() || piece->IsBlocked() || !CanPick(*piece)) return false;
-    if (DraggablePiece* current = Held()) {
-        if (current == piece) return true;
-        PutBack();
-    }
     Shape shape;
     if (!MeasureShape(*piece, shape)) return false;
-    if (anchor_.x < 0) anchor_ = {(board->bricksCount.x - shape.span.x) / 2, (board->bricksCount.y - shape.span.y) / 2};
-    anchor_ = Clamped(anchor_, shape.span);
+    Coords anchor;
+    if (DraggablePiece* current = Held()) {
+        if (current == piece) return true;
+        // The next piece takes the place of this one.
+        anchor = anchor_;
+        PutBack();
+    } else {
+        // Centred on the cursor's cell.
+        const Coords cell = CursorCell();
+        anchor = {cell.x - (shape.span.x - 1) / 2, cell.y - (shape.span.y - 1) / 2};
+    }
+    anchor_ = Clamped(anchor, shape.span);
     if (!piece->LiftWithKeys(AnchoredFor(*piece, shape, anchor_))) return false;
     held_ = piece;
     heldSlot_ = slot;
@@ -99,16 +160,25 @@ bool PieceKeys::Pick(int slot) {
 
 bool PieceKeys::Move(Coords step) {
     if (!board) return false;
-    Coords span{1, 1};
-    Shape shape;
     DraggablePiece* piece = Held();
-    if (piece && MeasureShape(*piece, shape)) span = shape.span;
-    if (anchor_.x < 0) anchor_ = {(board->bricksCount.x - span.x) / 2, (board->bricksCount.y - span.y) / 2};
-    const Coords from = Clamped(anchor_, span);
-    const Coords to = Clamped(from + step, span);
+    Shape shape;
+    if (!piece || !MeasureShape(*piece, shape)) {
+        // Nothing held: the cursor moves.
+        const Coords from = CursorCell();
+        const Coords to = Clamped(from + step, {1, 1});
+        if (to == from) {
+            ShowCursor();
+            return false;
+        }
+        SetCursorCell(to);
+        ShowCursor();
+        return true;
+    }
+    const Coords from = Clamped(anchor_, shape.span);
+    const Coords to = Clamped(from + step, shape.span);
     anchor_ = to;
     if (to == from) return false;
-    if (piece) Place();
+    Place();
     return true;
 }
 
@@ -119,13 +189,17 @@ bool PieceKeys::Drop() {
     if (cells.empty() || !FitsAt(*piece, cells)) return false;
     Ref<DraggablePiece> ref(piece);
     const int slot = heldSlot_;
+    const Coords middle = HeldMiddle();
     if (!DropAt(*piece, slot, cells)) return false;
+    // The cursor stays on the middle of the cells the piece took.
+    SetCursorCell(middle);
     if (ref) {
         ref->EndKeyHold();
         Release(*ref);
     } else {
         held_ = nullptr;
         heldSlot_ = -1;
+        ShowCursor();
     }
     return true;
 }
@@ -133,6 +207,7 @@ bool PieceKeys::Drop() {
 void PieceKeys::PutBack() {
     DraggablePiece* piece = held_.get();
     if (!piece) return;
+    if (Held()) SetCursorCell(HeldMiddle());
     piece->EndKeyHold();
     Release(*piece);
 }
@@ -142,6 +217,7 @@ void PieceKeys::Release(DraggablePiece& piece) {
     held_ = nullptr;
     heldSlot_ = -1;
     Lifted(piece, false);
+    ShowCursor();
 }
 
 std::vector<Coords> PieceKeys::HeldCells() const {
@@ -230,6 +306,7 @@ void PieceKeys::Place() {
     anchor_ = Clamped(anchor_, shape.span);
     piece->MoveWithKeys(AnchoredFor(*piece, shape, anchor_));
     piece->view().alpha = HeldFits() ? 1.0f : kUnfitAlpha;
+    ShowCursor();
 }
 
 }  // namespace septet

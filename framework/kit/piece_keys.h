@@ -5,13 +5,19 @@
 // turns pieces; Enter or Space drops it through the game's own placement; Escape puts it back.
 //
 // Where the piece stands is its anchor: the board cell under the lower-left corner of its bricks, as
-// the drop reads a released piece. The game says what its slots hold, where a piece fits and how a
-// drop is made; this class keeps the anchor and the held piece.
+// the drop reads a released piece. The board's cursor ring shows the cell the keys are on while no
+// piece is held, and a piece is picked centred on that cell; while one is held the ring frames the
+// cells it would take. The game says what its slots hold, where a piece fits and how a drop is made;
+// this class keeps the anchor and the held piece.
+//
+// While a booster waits for its target the keys are the cursor's: the arrows move the ring, Enter taps
+// its cell, and a digit taps that slot's piece (the remove-piece booster's target).
 #pragma once
 
 #include <vector>
 
 #include "framework/board/base_game_controller.h"
+#include "framework/kit/board_cursor.h"
 #include "framework/kit/draggable_piece.h"
 #include "framework/kit/keyboard_board.h"
 
@@ -21,8 +27,9 @@ class PieceKeys : public KeyboardBoard {
 public:
     static constexpr float kUnfitAlpha = 0.5f;  // a held piece over cells it cannot take
 
-    // Editor setting: the board the pieces go onto.
+    // Editor settings: the board the pieces go onto and its cursor.
     BaseGameController* board = nullptr;
+    BoardCursor* cursor = nullptr;
 
     bool TakeKey(Key key) override;
     void FocusChanged(bool focused) override;
@@ -30,8 +37,8 @@ public:
     // The piece lifted with keys, or null.
     DraggablePiece* Held() const;
     int HeldSlot() const { return Held() ? heldSlot_ : -1; }
-    // The anchor cell, kept between pieces.
-    Coords Anchor() const { return anchor_; }
+    // The held piece's anchor cell; with none held, the cursor's cell.
+    Coords Anchor() const;
     // The cells the held piece takes at the anchor, in brick order; empty when none is held.
     std::vector<Coords> HeldCells() const;
     bool HeldFits() const;
@@ -61,9 +68,6 @@ protected:
     virtual bool Turn(DraggablePiece&) { return false; }
     // The piece was lifted with keys (true) or put back or dropped (false).
     virtual void Lifted(DraggablePiece&, bool) {}
-    // A key while a booster waits for its target; false by default (the hub may use it).
-    virtual bool BoosterKey(Key) { return false; }
-
     void Update() override;
 
 private:
@@ -83,10 +87,20 @@ private:
     Vec2 AnchoredFor(DraggablePiece& piece, const Shape& shape, Coords anchor) const;
     void Place();  // the held piece to the anchor, faded where it does not fit
     void Release(DraggablePiece& piece);
+    // The cursor's cell with nothing held (the board's middle before the cursor has one).
+    Coords CursorCell() const;
+    // The middle cell of the held piece's cells.
+    Coords HeldMiddle() const;
+    void SetCursorCell(Coords cell);
+    // The ring on the cursor's cell, or framing the held piece's cells.
+    void ShowCursor();
+    // A key while a booster waits for its target.
+    bool BoosterKey(Key key);
 
     Ref<DraggablePiece> held_;
     int heldSlot_ = -1;
-    Coords anchor_{-1, -1};  // none yet: the first pick stands the piece mid-board
+    Coords anchor_{0, 0};
+    Coords cell_{-1, -1};  // the cursor's cell when the board has no cursor
 };
 
 }  // namespace septet

@@ -1,6 +1,7 @@
 // The 1010 game with the keyboard alone: picking figures with the digits, moving them over the board
 // with the arrows, dropping and putting back, and a game played to its end.
 #include "tests/games/block1010/block1010_test_support.h"
+#include "tests/games/boosters/booster_hub_driver.h"
 #include "tests/games/figures/piece_keys_test_support.h"
 
 namespace septet {
@@ -25,17 +26,21 @@ protected:
 
 TEST_F(Keys1010Test, DigitsPickArrowsMoveInsideTheBoardAndEscapePutsBack) {
     // A three-brick line, a single brick and a used-up slot; a brick stands mid-board.
-    StoreGame({{{5, 4}, 1}}, {{2, 0, 4}, {0, 0, 1}, {-1, 0, 0}});
+    StoreGame({{{5, 5}, 1}}, {{2, 0, 4}, {0, 0, 1}, {-1, 0, 0}});
     Start();
     PieceKeyPlayer keys = Player();
     PieceKeys& k = keys.Keys();
 
-    // The first pick stands the line mid-board, over the brick: it is shown as not fitting there.
+    // With the focus the cursor ring shows mid-board; the line is picked centred on it, over the
+    // brick: it is shown as not fitting there.
     EXPECT_TRUE(keys.Press(DigitKey(1)));
     keys.Settle();
+    BoardCursor& cursor = *k.cursor;
+    ASSERT_NE(cursor.ring(), nullptr);
+    EXPECT_TRUE(cursor.ring()->activeSelf());
     EXPECT_EQ(k.HeldSlot(), 0);
-    EXPECT_EQ(k.Anchor(), (Coords{3, 4}));
-    EXPECT_EQ(FigureOrigin(Figure(0)), (Coords{3, 4}));
+    EXPECT_EQ(k.Anchor(), (Coords{4, 5}));
+    EXPECT_EQ(FigureOrigin(Figure(0)), (Coords{4, 5}));
     EXPECT_FLOAT_EQ(Figure(0).view().alpha, PieceKeys::kUnfitAlpha);
     EXPECT_EQ(PreviewCellsShown(), 0);
 
@@ -50,9 +55,13 @@ TEST_F(Keys1010Test, DigitsPickArrowsMoveInsideTheBoardAndEscapePutsBack) {
     // One up it fits: the preview shows its three cells under the lifted figure.
     EXPECT_TRUE(keys.Press(Key::Up));
     keys.Settle();
-    EXPECT_EQ(FigureOrigin(Figure(0)), (Coords{3, 5}));
+    EXPECT_EQ(FigureOrigin(Figure(0)), (Coords{4, 6}));
     EXPECT_FLOAT_EQ(Figure(0).view().alpha, 1.0f);
     EXPECT_EQ(PreviewCellsShown(), 3);
+    // The ring frames the three cells.
+    const Vec2 cell = Board().GetBrickSize();
+    EXPECT_NEAR(cursor.ring()->sizeDelta.x, 3 * cell.x, 1.0f);
+    EXPECT_NEAR(cursor.ring()->sizeDelta.y, cell.y, 1.0f);
 
     // The arrows stop where the line would leave the board.
     keys.MoveTo({7, 5});
@@ -75,10 +84,12 @@ TEST_F(Keys1010Test, DigitsPickArrowsMoveInsideTheBoardAndEscapePutsBack) {
     EXPECT_TRUE(AtHome(Figure(0)));
     EXPECT_EQ(FigureOrigin(Figure(1)), (Coords{7, 9}));
 
-    // Escape glides it home; a second Escape is the hub's.
+    // Escape glides it home and leaves the cursor where it was; a second Escape is the hub's.
     EXPECT_TRUE(keys.Press(Key::Escape));
     keys.Settle();
     EXPECT_EQ(k.Held(), nullptr);
+    EXPECT_EQ(cursor.cell(), (Coords{7, 9}));
+    EXPECT_TRUE(cursor.ring()->activeSelf());
     EXPECT_TRUE(AtHome(Figure(1)));
     EXPECT_EQ(PreviewCellsShown(), 0);
     EXPECT_FALSE(keys.Press(Key::Escape));
@@ -89,6 +100,7 @@ TEST_F(Keys1010Test, DigitsPickArrowsMoveInsideTheBoardAndEscapePutsBack) {
     k.FocusChanged(false);
     keys.Settle();
     EXPECT_EQ(k.Held(), nullptr);
+    EXPECT_FALSE(cursor.ring()->activeSelf());
     EXPECT_TRUE(AtHome(Figure(0)));
     EXPECT_EQ(t.store().GetString(gameId), before);
 }
@@ -152,6 +164,47 @@ TEST_F(Keys1010Test, AGamePlayedToItsEndWithKeysAlone) {
     EXPECT_EQ(g.gameState->Score(), 2);
     EXPECT_TRUE(g.gameState->IsGameOver());
     EXPECT_TRUE(StoredState()->isGameOver);
+}
+
+TEST_F(Keys1010Test, WhileABoosterWaitsTheArrowsAndEnterPickItsCellAndADigitItsFigure) {
+    std::map<std::pair<int, int>, int> bricks;
+    for (int x = 0; x < 9; ++x) bricks[{x, 2}] = 1;
+    bricks[{0, 7}] = 3;
+    StoreGame(bricks, {{1, 0, 3}, {0, 0, 2}, {2, 0, 1}});
+    t.world().LoadScreen(screen);
+    testing::HubDriver hub(t, {testing::BarEntry("ClearHorizontalLine", 1), testing::BarEntry("RemoveFigure", 1)}, true);
+    hub.Attach(Board());
+    t.RunFrames(1);
+    Hold("ClearHorizontalLine", 1);
+    Hold("RemoveFigure", 1);
+    GameController1010& g = Board();
+    PieceKeyPlayer keys = Player();
+
+    // A figure picked when the booster is chosen goes home; the cursor picks the row.
+    EXPECT_TRUE(keys.Press(DigitKey(1)));
+    ASSERT_TRUE(t.Click(hub.ButtonOf("ClearHorizontalLine").view()));
+    keys.Settle();
+    EXPECT_EQ(keys.Keys().Held(), nullptr);
+    keys.MoveTo({3, 2});
+    EXPECT_EQ(keys.Keys().Held(), nullptr);
+    EXPECT_TRUE(keys.Press(Key::Enter));
+    t.RunUntilIdle();
+    EXPECT_FALSE(g.isBoosterSelected);
+    EXPECT_EQ(BrickCount(), 1);
+    EXPECT_EQ(StoredState()->field, Live());
+
+    // The remove-figure booster takes the figure whose digit is pressed.
+    ASSERT_TRUE(t.Click(hub.ButtonOf("RemoveFigure").view()));
+    EXPECT_TRUE(keys.Press(DigitKey(2)));
+    t.RunUntilIdle();
+    EXPECT_FALSE(g.isBoosterSelected);
+    EXPECT_FALSE(Figure(0).IsEmpty());
+    EXPECT_TRUE(Figure(1).IsEmpty());
+    EXPECT_EQ(StoredState()->figures, (std::vector<int>{1, -1, 2}));
+
+    // Afterwards the keys pick figures again.
+    EXPECT_TRUE(keys.Press(DigitKey(1)));
+    EXPECT_EQ(keys.Keys().HeldSlot(), 0);
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ protected:
 };
 
 TEST_F(MergedKeysTest, APairPickedTurnedMovedAndDroppedWithKeys) {
-    StoreGame({{{2, 2}, 4}}, {1, 2});
+    StoreGame({{{3, 2}, 4}}, {1, 2});
     GameController_Merged& g = Start();
     PieceKeyPlayer keys = Player();
 
-    // Lying flat mid-board it would cover the 4: no shadow, faded.
+    // Lying flat on the cursor's cell, mid-board, it would cover the 4: no shadow, faded.
     EXPECT_TRUE(keys.Press(DigitKey(1)));
     keys.Settle();
-    EXPECT_EQ(keys.Keys().Anchor(), (Coords{1, 2}));
+    EXPECT_EQ(keys.Keys().Anchor(), (Coords{2, 2}));
     EXPECT_TRUE(g.ShadowCells().empty());
     EXPECT_FLOAT_EQ(Piece().view().alpha, PieceKeys::kUnfitAlpha);
 
@@ -31,7 +31,7 @@ TEST_F(MergedKeysTest, APairPickedTurnedMovedAndDroppedWithKeys) {
     EXPECT_TRUE(keys.Press(Key::R));
     keys.Settle();
     EXPECT_EQ(Piece().TargetRotation(), -90.0f);
-    EXPECT_EQ(g.ShadowCells(), (std::vector<Coords>{{1, 3}, {1, 2}}));
+    EXPECT_EQ(g.ShadowCells(), (std::vector<Coords>{{2, 3}, {2, 2}}));
     EXPECT_FLOAT_EQ(Piece().view().alpha, 1.0f);
 
     // The arrows stop at the edges; the shadow follows.
