@@ -10,16 +10,7 @@ namespace septet {
 namespace {
 
 using testing::Get11BoardTest;
-
-// One pair of 1s at (0,0) and (0,1) and no other equal neighbours. Tapping the pair leaves a 2 at
-// (0,0); column 0 falls by one and (0,4) is refilled: a 1 there leaves no equal neighbours at all.
-const std::vector<std::vector<int>> kOnePair = {
-    {4, 5, 3, 5, 3},
-    {5, 3, 4, 3, 4},
-    {4, 1, 5, 4, 5},
-    {1, 3, 4, 3, 4},
-    {1, 5, 3, 5, 3},
-};
+using testing::kOnePair;
 
 TEST_F(Get11BoardTest, NewBoardIsFullOfOnesTwosAndThreesAndSaved) {
     GameController_Get11& g = Start();

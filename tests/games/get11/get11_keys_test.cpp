@@ -9,15 +9,7 @@ namespace {
 
 using testing::BoardKeys;
 using testing::Get11BoardTest;
-
-// One pair of equal numbers, the 1s at (0,0) and (0,1); nothing else touches its equal.
-const std::vector<std::vector<int>> kOnePair = {
-    {4, 5, 3, 5, 3},
-    {5, 3, 4, 3, 4},
-    {4, 1, 5, 4, 5},
-    {1, 3, 4, 3, 4},
-    {1, 5, 3, 5, 3},
-};
+using testing::kOnePair;
 
 TEST_F(Get11BoardTest, AGameIsPlayedToItsEndByKeysAndTheCursorOutlivesTheRefill) {
     StoreGame(kOnePair, 40);

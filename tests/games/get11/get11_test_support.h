@@ -11,6 +11,16 @@
 
 namespace septet::testing {
 
+// One pair of 1s at (0,0) and (0,1) and no other equal neighbours. Tapping the pair leaves a 2 at
+// (0,0); column 0 falls by one and (0,4) is refilled: a 1 there leaves no equal neighbours at all.
+inline const std::vector<std::vector<int>> kOnePair = {
+    {4, 5, 3, 5, 3},
+    {5, 3, 4, 3, 4},
+    {4, 1, 5, 4, 5},
+    {1, 3, 4, 3, 4},
+    {1, 5, 3, 5, 3},
+};
+
 class Get11BoardTest : public BoardFixture<GameController_Get11, GameState> {
 protected:
     Get11BoardTest() : BoardFixture("Get11", "Get11Test", {5, 5}) {}
