@@ -2,7 +2,6 @@
 
 #include "app/content/figure_board.h"
 #include "games/block1010/game_controller_1010.h"
-#include "games/figures/figure_keys.h"
 
 namespace septet::content {
 
@@ -26,15 +25,7 @@ View* Build1010Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     game->tray.hintView = views.hint;
-    auto* cursor = views.root->Add<BoardCursor>();
-    cursor->board = game;
-    auto* keys = views.root->Add<FigureKeys>();
-    keys->board = game;
-    keys->cursor = cursor;
-    keys->tray = &game->tray;
-    keys->drop = [game](FigureController& figure, int slot, const std::vector<Coords>& cells) {
-        return game->DropFigureAt(figure, slot, cells);
-    };
+    AddFigureKeys(*views.root, game);
     return views.root;
 }
 

@@ -4,7 +4,6 @@
 #include "app/content/figure_board.h"
 #include "app/content/view_building.h"
 #include "games/make10/game_controller_make10.h"
-#include "games/figures/figure_keys.h"
 #include "platform/world.h"
 
 namespace septet::content {
@@ -70,15 +69,7 @@ View* BuildMake10Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     game->tray.hintView = views.hint;
-    auto* cursor = views.root->Add<BoardCursor>();
-    cursor->board = game;
-    auto* keys = views.root->Add<FigureKeys>();
-    keys->board = game;
-    keys->cursor = cursor;
-    keys->tray = &game->tray;
-    keys->drop = [game](FigureController& figure, int slot, const std::vector<Coords>& cells) {
-        return game->DropFigureAt(figure, slot, cells);
-    };
+    AddFigureKeys(*views.root, game);
     return views.root;
 }
 

@@ -7,17 +7,10 @@
 namespace septet {
 namespace {
 
+using testing::AlmostFull;
 using testing::PlacedCell;
 using testing::RingsBoardTest;
 
-// Cell k = x * 3 + y holds [k, k, k + 4] (mod 8), and (2, 2) [5, 5, -1]: no colour runs through any
-// line, and the small slot of (2, 2) is the last one free.
-std::vector<RingSlots> AlmostFull() {
-    std::vector<RingSlots> cells;
-    for (int k = 0; k < 9; ++k) cells.push_back({k % 8, k % 8, (k + 4) % 8});
-    cells[8] = {5, 5, -1};
-    return cells;
-}
 
 TEST_F(RingsBoardTest, ANewGameOffersASetInThreeColoursAndSavesIt) {
     GameController_Rings& g = Start();

@@ -6,15 +6,9 @@
 namespace septet {
 namespace {
 
+using testing::AlmostFull;
 using testing::PieceKeyPlayer;
 using testing::RingsBoardTest;
-
-std::vector<RingSlots> AlmostFull() {
-    std::vector<RingSlots> cells;
-    for (int k = 0; k < 9; ++k) cells.push_back({k % 8, k % 8, (k + 4) % 8});
-    cells[8] = {5, 5, -1};
-    return cells;
-}
 
 class RingsKeysTest : public RingsBoardTest {
 protected:

@@ -22,6 +22,15 @@ struct PlacedCell {
     RingSlots slots;
 };
 
+// Cell k = x * 3 + y holds [k, k, k + 4] (mod 8), and (2, 2) [5, 5, -1]: no colour runs through any
+// line, and the small slot of (2, 2) is the last one free.
+inline std::vector<RingSlots> AlmostFull() {
+    std::vector<RingSlots> cells;
+    for (int k = 0; k < 9; ++k) cells.push_back({k % 8, k % 8, (k + 4) % 8});
+    cells[8] = {5, 5, -1};
+    return cells;
+}
+
 class RingsBoardTest : public ::testing::Test {
 public:
     static constexpr RingSlots kNone = ring_slots::kNone;
