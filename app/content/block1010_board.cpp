@@ -25,7 +25,7 @@ View* Build1010Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     game->tray.hintView = views.hint;
-    AddFigureKeys(*views.root, game);
+    AddFigureKeys(*views.root, *game, game->tray);
     return views.root;
 }
 

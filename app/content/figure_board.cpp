@@ -4,7 +4,9 @@
 #include "app/content/clips.h"
 #include "app/content/layout.h"
 #include "app/content/view_building.h"
+#include "framework/kit/board_cursor.h"
 #include "games/figures/figure_controller.h"
+#include "games/figures/figure_keys.h"
 #include "platform/animator.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -79,6 +81,15 @@ FigureBoardViews BuildFigureBoardViews(View& parent, const FigureBoardLayout& la
     views.sizeAnimator->clips = BoardSizeClips();
     views.sounds = SoundCollection::CreateDefault(*root);
     return views;
+}
+
+void AddFigureKeys(View& root, BaseGameController& game, FigureTray& tray) {
+    auto* cursor = root.Add<BoardCursor>();
+    cursor->board = &game;
+    auto* keys = root.Add<FigureKeys>();
+    keys->board = &game;
+    keys->cursor = cursor;
+    keys->tray = &tray;
 }
 
 void RegisterFigureTemplates(World& world) {

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "framework/kit/board_cursor.h"
-#include "games/figures/figure_keys.h"
 #include "platform/math.h"
 #include "platform/view.h"
 
 namespace septet {
 
+class BaseGameController;
 class FigureController;
+class FigureTray;
 class SoundCollection;
 class Animator;
 class World;
@@ -40,19 +40,8 @@ struct FigureBoardViews {
 // The board band with its views; the game adds its controller to `root` and wires the views into it.
 FigureBoardViews BuildFigureBoardViews(View& parent, const FigureBoardLayout& layout);
 
-// The board's keyboard play: its cursor and the figure keys, dropping through the game's DropFigureAt.
-template <class Game>
-void AddFigureKeys(View& root, Game* game) {
-    auto* cursor = root.Add<BoardCursor>();
-    cursor->board = game;
-    auto* keys = root.Add<FigureKeys>();
-    keys->board = game;
-    keys->cursor = cursor;
-    keys->tray = &game->tray;
-    keys->drop = [game](FigureController& figure, int slot, const std::vector<Coords>& cells) {
-        return game->DropFigureAt(figure, slot, cells);
-    };
-}
+// The board's keyboard play on `root`: its cursor and the keys of the game's tray.
+void AddFigureKeys(View& root, BaseGameController& game, FigureTray& tray);
 
 // "FigureBrick": a square numbered brick whose picture (a 1010 colour's symbol) is small.
 void RegisterFigureTemplates(World& world);

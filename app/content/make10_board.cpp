@@ -69,7 +69,7 @@ View* BuildMake10Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     game->tray.hintView = views.hint;
-    AddFigureKeys(*views.root, game);
+    AddFigureKeys(*views.root, *game, game->tray);
     return views.root;
 }
 

@@ -20,7 +20,9 @@ void GameController1010::CreateCellViews() {
         for (int y = 0; y < bricksCount.y; ++y) SpawnEmptyBrick({x, y});
     tray.cellFraction = 0.25f;
     tray.LayOut();
-    tray.Connect([this](FigureController& figure) { FigureOnPointerUp(figure); });
+    tray.Connect([this](FigureController& figure, int slot, const std::vector<Coords>& cells) {
+        return DropFigureAt(figure, slot, cells);
+    });
 }
 
 Rules1010 GameController1010::Rules() const {
@@ -112,12 +114,6 @@ FigureTrayValues GameController1010::TrayValues() const {
 }
 
 // ---- the drop ----
-
-void GameController1010::FigureOnPointerUp(FigureController& figure) {
-    int slot = -1;
-    std::vector<Coords> cells;
-    if (tray.DropCells(figure, slot, cells)) DropFigureAt(figure, slot, cells);
-}
 
 bool GameController1010::DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells) {
     if (slot < 0 || slot != tray.SlotOf(&figure) || cells.size() != figure.LiveBricks().size()) return false;

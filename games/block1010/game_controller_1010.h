@@ -45,9 +45,8 @@ public:
     void SpawnNewFigures();
     void SpawnFigures(const FigureTrayValues& offers);
     void SpawnFigure(FigureController& figure, int figureIndex, float rotation, int index);
-    void FigureOnPointerUp(FigureController& figure);
-    // Drops the slot's figure with brick i on cells[i], as a release over those cells does; true when
-    // it was placed. The keyboard's drop.
+    // Drops the slot's figure with brick i on cells[i] (a release over those cells, or the keys); true
+    // when it was placed.
     bool DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells);
     bool IsCanPlaceFigure(int x, int y, const FigureController& figure) const { return tray.IsCanPlaceFigure(x, y, figure); }
     void CheckGameOver();

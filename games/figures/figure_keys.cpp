@@ -14,7 +14,7 @@ bool FigureKeys::CanPick(DraggablePiece& piece) const {
 
 bool FigureKeys::DropAt(DraggablePiece& piece, int slot, const std::vector<Coords>& cells) {
     FigureController* figure = piece.AsFigureController();
-    return figure && drop && drop(*figure, slot, cells);
+    return figure && tray && tray->Drop(*figure, slot, cells);
 }
 
 }  // namespace septet

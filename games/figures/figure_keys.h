@@ -1,8 +1,7 @@
 // Keyboard play on a figure board: 1, 2 and 3 pick the tray's figures, and a drop goes through the
-// board's own figure drop, as a drag's release does.
+// tray's drop, as a drag's release does.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "framework/kit/piece_keys.h"
@@ -12,12 +11,7 @@ namespace septet {
 
 class FigureKeys : public PieceKeys {
 public:
-    // The board's drop of a figure from a slot onto cells (brick i onto cells[i]); true when placed.
-    using DropFigure = std::function<bool(FigureController& figure, int slot, const std::vector<Coords>& cells)>;
-
-    // Editor settings.
-    FigureTray* tray = nullptr;
-    DropFigure drop;
+    FigureTray* tray = nullptr;  // editor setting
 
 protected:
     int Slots() const override { return tray ? (int)tray->Size() : 0; }

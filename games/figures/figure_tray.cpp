@@ -45,13 +45,18 @@ bool FigureTray::AllEmpty() const {
     return true;
 }
 
-void FigureTray::Connect(std::function<void(FigureController&)> onPointerUp) {
+void FigureTray::Connect(DropFigure drop) {
     subscriptions_.clear();
+    drop_ = std::move(drop);
     for (FigureController* figure : figureControllers) {
         if (!figure) continue;
         // A press and release in place is no drop, even where the lifted figure floats over the board.
-        subscriptions_.push_back(figure->PointerUp.Listen([onPointerUp](DraggablePiece* piece) {
-            if (auto* f = dynamic_cast<FigureController*>(piece); f && f->WasDragged()) onPointerUp(*f);
+        subscriptions_.push_back(figure->PointerUp.Listen([this](DraggablePiece* piece) {
+            auto* f = dynamic_cast<FigureController*>(piece);
+            if (!f || !f->WasDragged()) return;
+            int slot = -1;
+            std::vector<Coords> cells;
+            if (DropCells(*f, slot, cells)) Drop(*f, slot, cells);
         }));
         Ref<BaseGameController> board(&board_);
         subscriptions_.push_back(figure->PointerClick.Listen([board](DraggablePiece* piece) {

@@ -25,6 +25,8 @@ public:
     // The cells of the lines that the held figure would complete with its bricks on `cells`, for the drop
     // preview.
     using LinesPreview = std::function<std::vector<Coords>(const FigureController& figure, const std::vector<Coords>& cells)>;
+    // The game's drop of a slot's figure onto cells, brick i onto cells[i]; true when it was placed.
+    using DropFigure = std::function<bool(FigureController& figure, int slot, const std::vector<Coords>& cells)>;
 
     static constexpr float kUnfitAlpha = 0.35f;  // a figure that fits nowhere on the board
 
@@ -101,9 +103,13 @@ public:
     void OnFigureRemoved(FigureController* figure, std::vector<int>& figures, const std::function<void()>& spawnNew,
                          const std::function<void()>& save, std::function<void()> checkGameOver);
 
-    // Subscribes the board to every figure: a release to onPointerUp (the drop), a click to the board's
+    // Subscribes the board to every figure: a release over free cells to `drop`, a click to the board's
     // booster target. The subscriptions end with the tray.
-    void Connect(std::function<void(FigureController&)> onPointerUp);
+    void Connect(DropFigure drop);
+    // The game's drop, as a release makes it (the keyboard's drop).
+    bool Drop(FigureController& figure, int slot, const std::vector<Coords>& cells) const {
+        return drop_ && drop_(figure, slot, cells);
+    }
 
 private:
     FigureController* HeldFigure() const;
@@ -114,6 +120,7 @@ private:
     std::vector<char> previewState_;   // 0 hidden, 1 a figure cell, 2 a line cell
     bool previewShown_ = false;
     std::vector<Subscription> subscriptions_;
+    DropFigure drop_;
 };
 
 }  // namespace septet

@@ -33,7 +33,9 @@ void GameController_Make10::CreateCellViews() {
     SpawnNumbersText();
     tray.cellFraction = 0.5f;
     tray.LayOut();
-    tray.Connect([this](FigureController& figure) { FigureOnPointerUp(figure); });
+    tray.Connect([this](FigureController& figure, int slot, const std::vector<Coords>& cells) {
+        return DropFigureAt(figure, slot, cells);
+    });
     // Coins are added when a drop is decided; the playback only shows them.
     player_.scoreBooked = true;
     shown_ = NumberField(bricksCount.x, bricksCount.y);
@@ -166,12 +168,6 @@ FigureTrayValues GameController_Make10::TrayValues() const {
 }
 
 // ---- the drop ----
-
-void GameController_Make10::FigureOnPointerUp(FigureController& figure) {
-    int slot = -1;
-    std::vector<Coords> cells;
-    if (tray.DropCells(figure, slot, cells)) DropFigureAt(figure, slot, cells);
-}
 
 bool GameController_Make10::DropFigureAt(FigureController& figure, int slot, const std::vector<Coords>& cells) {
     if (slot < 0 || slot != tray.SlotOf(&figure) || cells.size() != figure.LiveBricks().size()) return false;
