@@ -128,8 +128,13 @@ void PieceKeys::ShowCursor() {
 void PieceKeys::Update() {
     // A pointer took the piece over, a booster blocked it, the game emptied it: no longer ours. A
     // booster chosen while a piece is held sends it home, so its target can be picked.
-    if (held_ && (!Held() || (board && board->isBoosterSelected))) PutBack();
-    else if (!held_ && heldSlot_ >= 0) heldSlot_ = -1;
+    if (held_ && (!Held() || (board && board->isBoosterSelected))) {
+        PutBack();
+    } else if (!held_ && heldSlot_ >= 0) {
+        heldSlot_ = -1;
+        Lifted(nullptr, false);
+        ShowCursor();
+    }
 }
 
 bool PieceKeys::Pick(int slot) {
@@ -153,7 +158,7 @@ bool PieceKeys::Pick(int slot) {
     if (!piece->LiftWithKeys(AnchoredFor(*piece, shape, anchor_))) return false;
     held_ = piece;
     heldSlot_ = slot;
-    Lifted(*piece, true);
+    Lifted(piece, true);
     Place();
     return true;
 }
@@ -199,6 +204,7 @@ bool PieceKeys::Drop() {
     } else {
         held_ = nullptr;
         heldSlot_ = -1;
+        Lifted(nullptr, false);
         ShowCursor();
     }
     return true;
@@ -216,7 +222,7 @@ void PieceKeys::Release(DraggablePiece& piece) {
     piece.view().alpha = 1;
     held_ = nullptr;
     heldSlot_ = -1;
-    Lifted(piece, false);
+    Lifted(&piece, false);
     ShowCursor();
 }
 

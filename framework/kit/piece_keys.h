@@ -66,8 +66,9 @@ protected:
     virtual bool DropAt(DraggablePiece& piece, int slot, const std::vector<Coords>& cells) = 0;
     // Turns the piece as a tap turns it; false where the game does not turn pieces.
     virtual bool Turn(DraggablePiece&) { return false; }
-    // The piece was lifted with keys (true) or put back or dropped (false).
-    virtual void Lifted(DraggablePiece&, bool) {}
+    // The piece was lifted with keys (true) or put back, dropped or destroyed (false, and null when
+    // the piece is gone).
+    virtual void Lifted(DraggablePiece*, bool) {}
     void Update() override;
 
 private:

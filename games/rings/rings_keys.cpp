@@ -18,8 +18,8 @@ bool RingsKeys::DropAt(DraggablePiece& piece, int, const std::vector<Coords>& ce
     return game && set && cells.size() == 1 && game->DropSetAt(*set, cells[0]);
 }
 
-void RingsKeys::Lifted(DraggablePiece& piece, bool lifted) {
-    if (game) game->HighlightField(lifted ? dynamic_cast<NextRingController*>(&piece) : nullptr, lifted);
+void RingsKeys::Lifted(DraggablePiece* piece, bool lifted) {
+    if (game) game->HighlightField(lifted ? dynamic_cast<NextRingController*>(piece) : nullptr, lifted);
 }
 
 }  // namespace septet

@@ -16,7 +16,7 @@ protected:
     DraggablePiece* PieceAt(int slot) const override;
     bool FitsAt(DraggablePiece& piece, const std::vector<Coords>& cells) const override;
     bool DropAt(DraggablePiece& piece, int slot, const std::vector<Coords>& cells) override;
-    void Lifted(DraggablePiece& piece, bool lifted) override;
+    void Lifted(DraggablePiece* piece, bool lifted) override;
 };
 
 }  // namespace septet
