@@ -1,6 +1,7 @@
 // On-screen counters: the coin balance, and the score and best score of the game the hub shows.
 #pragma once
 
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/view.h"
 #include "platform/widgets.h"
@@ -8,15 +9,50 @@
 namespace septet {
 
 class GameState;
+class World;
 
-// Shows the coin balance in the Text of its own view and follows every change of the progress record.
+// Coins already in the progress record (and the store) whose coin is still to fly to the counter. The
+// counter shows the balance less these, so the count rises as each coin lands. Booked when the coins
+// are added, landed by the coin effect when it arrives, or when it goes before arriving.
+class CoinsOnTheWay {
+public:
+    // Coins that no landing claims for this long (in real time, from the last booking or landing) are
+    // shown anyway: a move's coin that is never flown (its board left, an undo) cannot hold the count
+    // back for good.
+    static constexpr float kSettleTime = 2.5f;
+
+    Event<> Changed;
+
+    // Coins just booked, or about to be, that coin effects will bring.
+    void Book(int coins);
+    void Land(int coins = 1);
+    // Shows every coin still on the way.
+    void Settle();
+    int Count() const { return count_; }
+    double LastChange() const { return lastChange_; }
+
+    // The world's own: World::Service<CoinsOnTheWay>().
+    static CoinsOnTheWay& Of(World& world);
+
+private:
+    int count_ = 0;
+    double lastChange_ = 0;
+};
+
+// Shows the coin balance in the Text of its own view and follows every change of the progress record,
+// less the coins still on their way to it.
 class CoinsCounter : public Behaviour {
+public:
+    int Shown() const { return shown_; }
+
 protected:
     void Awake() override;
 
 private:
     void Show();
+    Sequence SettleLater();
     Ref<Text> text_;
+    int shown_ = 0;
 };
 
 // Shows a number of the current game's state in the Text of its own view. It rebinds to the current

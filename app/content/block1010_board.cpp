@@ -1,5 +1,6 @@
 #include "app/content/block1010_board.h"
 
+#include "app/content/board_templates.h"
 #include "app/content/figure_board.h"
 #include "games/block1010/game_controller_1010.h"
 
@@ -24,8 +25,8 @@ View* Build1010Board(View& parent) {
     game->tray.figureControllers = views.figures;
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
-    game->tray.hintView = views.hint;
     AddFigureKeys(*views.root, *game, game->tray);
+    AddFirstRunHint(*views.root, *views.field, "Drag a figure onto the board");
     return views.root;
 }
 

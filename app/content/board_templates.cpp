@@ -7,8 +7,10 @@
 #include "app/content/clips.h"
 #include "app/content/effects.h"
 #include "app/content/layout.h"
+#include "app/content/view_building.h"
 #include "framework/board/brick.h"
 #include "framework/kit/board_cursor.h"
+#include "framework/kit/first_run_hint.h"
 #include "games/classic/game_controller.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
@@ -168,6 +170,7 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
         return game->currentBrickCoords;
     };
     root->Add<TapBoardKeys>()->cursor = cursor;
+    AddFirstRunHint(*root, *field, "Tap a brick, then an empty cell");
     return root;
 }
 
@@ -233,6 +236,29 @@ BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY) {
     parts.sizeAnimator->clips = BoardSizeClips();
     parts.sounds = SoundCollection::CreateDefault(*root);
     return parts;
+}
+
+void AddFirstRunHint(View& root, const View& field, std::string line, bool movedByCommands) {
+    View* hint = root.AddChild("FirstRunHint");
+    hint->anchoredPosition = field.anchoredPosition;
+    // Inside the field's frame; a long line shrinks to fit.
+    hint->sizeDelta = {std::min(field.sizeDelta.x - 40, kBoardMaxWidth - 60), 104};
+    Image* pill = AddImage(*hint, "rect", false);
+    pill->cornerRadius = 52;
+    auto* pillColour = hint->Add<SetThemeColor>();
+    pillColour->colorType = SetThemeColor::ColorType::Background;
+    pillColour->setAlpha = false;
+    pill->color = Color(1, 1, 1, 0.92f);
+    View* textView = hint->AddChild("Text");
+    textView->Stretch(16);
+    Text* text = AddText(*textView, kLabelText);
+    hint->SetActive(false);
+
+    auto* component = root.Add<FirstRunHint>();
+    component->line = std::move(line);
+    component->hintView = hint;
+    component->label = text;
+    component->movedByCommands = movedByCommands;
 }
 
 void RegisterBoardTemplates(World& world) {

@@ -39,6 +39,10 @@ struct BoardParts {
 };
 BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY);
 
+// The first-run hint over the middle of the field: a pill with one line, under the board root and added
+// after the board's controller (see FirstRunHint). movedByCommands: the board's move commands end it.
+void AddFirstRunHint(View& root, const View& field, std::string line, bool movedByCommands = false);
+
 // The boards, for the game list.
 View* BuildClassicBoard(View& parent);
 View* BuildHexagonalBoard(View& parent);

@@ -1,7 +1,9 @@
 #include "app/content/effects.h"
 
 #include <cmath>
+#include <functional>
 
+#include "economy/counters.h"
 #include "platform/animator.h"
 #include "platform/widgets.h"
 #include "platform/world.h"
@@ -9,7 +11,7 @@
 namespace septet::content {
 
 namespace {
-Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTime) {
+Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTime, std::function<void()> arrived) {
     float t = 0;
     while (self && t < flightTime) {
         float k = ApplyEase(Ease::InOutQuad, t / flightTime);
@@ -23,6 +25,7 @@ Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTim
     }
     if (!self) co_return;
     self->SetPosition(to);
+    arrived();
     // The counter bumps when the coin lands.
     if (View* counter = World::Get().FindView("CoinsCounter"))
         if (auto* animator = counter->Get<Animator>()) animator->SetTrigger("On");
@@ -69,8 +72,17 @@ void CoinFlight::Start() {
         Rect r = target->rect();
         to = target->LocalToWorld().Apply(target == counter ? Vec2{r.x + 40, r.center().y} : r.center());
     }
-    StartSequence(Fly(Ref<View>(&view()), from, to, flightTime, fadeTime));
+    StartSequence(Fly(Ref<View>(&view()), from, to, flightTime, fadeTime, [this] { Arrive(); }));
 }
+
+void CoinFlight::Arrive() {
+    if (arrived_) return;
+    arrived_ = true;
+    CoinsOnTheWay::Of(world()).Land();
+}
+
+// A coin that goes before it lands (its board left) is shown at once.
+void CoinFlight::OnDestroy() { Arrive(); }
 
 void BurstEffect::Start() { StartSequence(Burst(Ref<View>(&view()), duration)); }
 

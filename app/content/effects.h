@@ -5,7 +5,8 @@
 
 namespace septet::content {
 
-// Flies its view onto the coin icon of the view named "CoinsCounter" (or upwards when there is none), then fades.
+// Flies its view onto the coin icon of the view named "CoinsCounter" (or upwards when there is none), then
+// fades. Its coin is on the way to the counter (CoinsOnTheWay) until it lands there, or until it goes.
 class CoinFlight : public Behaviour {
 public:
     float flightTime = 0.7f;
@@ -13,6 +14,11 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Arrive();
+    bool arrived_ = false;
 };
 
 // A ring that widens and fades, with sparks thrown outwards, all in game time.

@@ -66,6 +66,8 @@ View* BuildFallingBoard(View& parent) {
     auto* cursor = root->Add<BoardCursor>();
     cursor->board = game;
     root->Add<FallingBoardKeys>()->cursor = cursor;
+    // The brick lands by itself, so only the player's own commands end the hint.
+    AddFirstRunHint(*root, *parts.field, "Tap a column to drop the brick", true);
     return root;
 }
 

@@ -45,22 +45,6 @@ FigureBoardViews BuildFigureBoardViews(View& parent, const FigureBoardLayout& la
     preview->sizeDelta = layout.fieldSize;
     views.preview = preview;
 
-    // The first-run hint over the middle of the board; it takes no taps.
-    View* hint = root->AddChild("Hint");
-    hint->anchoredPosition = layout.fieldCentre;
-    hint->sizeDelta = {std::min(layout.fieldSize.x - 40, 720.0f), 96};
-    Image* pill = AddImage(*hint, "rect", false);
-    pill->cornerRadius = 48;
-    auto* pillColour = hint->Add<SetThemeColor>();
-    pillColour->colorType = SetThemeColor::ColorType::Background;
-    pillColour->setAlpha = false;
-    pill->color = Color(1, 1, 1, 0.9f);
-    View* hintText = hint->AddChild("Text");
-    hintText->Stretch(12);
-    AddText(*hintText, kLabelText)->text = "Drag a figure onto the board";
-    hint->SetActive(false);
-    views.hint = hint;
-
     const float fieldBottom = layout.fieldCentre.y - layout.fieldSize.y / 2 - 16;
     const float bandBottom = -bandHeight / 2;
     View* tray = root->AddChild("Tray");

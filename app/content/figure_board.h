@@ -31,7 +31,6 @@ struct FigureBoardViews {
     View* field = nullptr;
     View* preview = nullptr;
     View* tray = nullptr;
-    View* hint = nullptr;
     Animator* sizeAnimator = nullptr;
     SoundCollection* sounds = nullptr;
     std::vector<FigureController*> figures;

@@ -1,5 +1,6 @@
 #include "app/content/make10_board.h"
 
+#include "app/content/board_templates.h"
 #include "app/content/clips.h"
 #include "app/content/figure_board.h"
 #include "app/content/view_building.h"
@@ -68,8 +69,8 @@ View* BuildMake10Board(View& parent) {
     game->tray.figureControllers = views.figures;
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
-    game->tray.hintView = views.hint;
     AddFigureKeys(*views.root, *game, game->tray);
+    AddFirstRunHint(*views.root, *views.field, "Drag a figure onto the board");
     return views.root;
 }
 

@@ -221,6 +221,7 @@ View* BuildRingsBoard(View& parent) {
     keys->board = game;
     keys->cursor = cursor;
     keys->game = game;
+    AddFirstRunHint(*root, *parts.field, "Drag the rings into a cell");
     return root;
 }
 

@@ -132,6 +132,7 @@ void BaseGameController::BoosterExecute(const BoosterTarget& target) {
 
 void BaseGameController::SaveGameState() {
     if (GameState* state = State()) state->SaveGameState();
+    Moved.Raise();
 }
 
 void BaseGameController::OnBoostersComplete() { SaveGame(); }

@@ -79,6 +79,9 @@ public:
 
     // Raised by the game when it is lost; the hub listens.
     Event<> GameOver;
+    // Raised with every undo snapshot the board records, which it does exactly when the player makes a
+    // move or uses a booster (a refused move records none); the first-run hint listens.
+    Event<> Moved;
 
     // Editor settings.
     Coords bricksCount;
@@ -130,7 +133,7 @@ public:
     // Runs the selected booster on the clicked target. The shared body is the booster code's, through
     // BoardFrameHooks; without it this logs an error and does nothing.
     virtual void BoosterExecute(const BoosterTarget& target);
-    // Records an undo snapshot of the state.
+    // Records an undo snapshot of the state, then raises Moved. Overrides call the base.
     virtual void SaveGameState();
     // A booster's effect has finished; saves.
     virtual void OnBoostersComplete();
@@ -249,9 +252,6 @@ public:
     T* gameState = nullptr;
 
     GameState* State() const override { return gameState; }
-    void SaveGameState() override {
-        if (gameState) gameState->SaveGameState();
-    }
 
 protected:
     void Start() override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/counters.h"
 #include "framework/board/base_game_controller.h"
 #include "framework/board/boosters_helper.h"
 #include "framework/bricks/move_helper.h"
@@ -164,13 +165,21 @@ void MergePlayer::PlayDestroyed(const std::shared_ptr<Playback>& playback, const
     });
 }
 
-void MergePlayer::PayCoin(NumberedBrick& from) {
+void MergePlayer::BookCoins(World& world, int coins, bool flown) {
+    if (coins <= 0) return;
+    // On the way first, so the counter never shows the new balance before the coins land.
+    if (flown) CoinsOnTheWay::Of(world).Book(coins);
     UserProgress& progress = UserProgress::Current();
-    if (!scoreBooked) progress.SetCoins(SaturatingAdd(progress.Coins(), 1));
+    progress.SetCoins(SaturatingAdd(progress.Coins(), coins));
+}
+
+void MergePlayer::PayCoin(NumberedBrick& from) {
     World& world = board_->world();
+    const bool flown = world.HasTemplate(coinVfx);
+    if (!scoreBooked) BookCoins(world, 1, flown);
+    if (!flown) return;
     View* field = board_->fieldTransform;
     View* container = field && field->parent() ? field->parent() : &board_->view();
-    if (!world.HasTemplate(coinVfx)) return;
     View* vfx = world.Instantiate(coinVfx, container);
     vfx->SetPosition(from.view().position().xy());
     world.Destroy(vfx, 1.5f);

@@ -57,10 +57,12 @@ public:
     // Settling moves on the board's bricks: the cells change at once, the bricks slide after (and land,
     // with landFalls); onComplete when every brick has arrived, at once when nothing moves.
     void PlayFalls(const std::vector<GravityMove>& falls, std::function<void()> onComplete);
-    // One coin for the player, and the coin effect from the brick towards the counter.
     // One coin for the player (unless scoreBooked), and the coin effect from the brick towards the
     // counter.
     void PayCoin(NumberedBrick& from);
+    // Adds coins to the progress record at once; when their coins will fly (PayCoin), the counter shows
+    // each as it lands. A board that books a move's coins when deciding it calls this.
+    static void BookCoins(World& world, int coins, bool flown = true);
 
 private:
     struct Playback;

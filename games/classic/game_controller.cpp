@@ -171,10 +171,7 @@ void GameController::BookMove(const NumberField& board, const std::vector<int>& 
     gameState->SetNextBricks(preview);
     gameState->SetScore(SaturatingAdd(gameState->Score(), scoreGain));
     UserProgress::Current().SaveGameState(GameId());
-    if (coins > 0) {
-        UserProgress& progress = UserProgress::Current();
-        progress.SetCoins(SaturatingAdd(progress.Coins(), coins));
-    }
+    MergePlayer::BookCoins(world(), coins);
 }
 
 void GameController::OnMoveSettled() {

@@ -258,11 +258,6 @@ bool FigureTray::CheckGameOver() {
 }
 
 void FigureTray::MarkFigures() {
-    if (hintView) {
-        const GameState* state = board_.State();
-        const bool firstRun = state && state->TopScore() == 0;
-        if (hintView->activeSelf() != firstRun) hintView->SetActive(firstRun);
-    }
     for (FigureController* figure : figureControllers) {
         if (!figure) continue;
         const bool fits = figure->IsEmpty() || FitsAnywhere(*figure);

@@ -39,7 +39,6 @@ public:
     View* trayView = nullptr;
     float cellFraction = 0.25f;
     View* previewLayer = nullptr;
-    View* hintView = nullptr;  // the first-run hint, shown until the player's first drop
 
     size_t Size() const { return figureControllers.size(); }
     int SlotOf(const FigureController* figure) const;
@@ -59,7 +58,7 @@ public:
     bool FitsAnywhere(const FigureController& figure) const;
     // No figure fits anywhere: the game is over, persisted, and the board raises GameOver. True then.
     bool CheckGameOver();
-    // Figures that fit nowhere are drawn faded, and the first-run hint shows until the game has scored.
+    // Figures that fit nowhere are drawn faded.
     void MarkFigures();
 
     void HighlightFigures(bool active);

@@ -182,10 +182,7 @@ bool GameController_Make10::DropFigureAt(FigureController& figure, int slot, con
     std::vector<NumberedBrick*> placed = tray.TakeBricks(figure, cells);
     for (size_t i = 0; i < placed.size(); ++i) shown_[cells[i]] = placed[i]->Number();
     gameState->SetScore(SaturatingAdd(gameState->Score(), drop.score));
-    if (drop.coins > 0) {
-        UserProgress& progress = UserProgress::Current();
-        progress.SetCoins(SaturatingAdd(progress.Coins(), drop.coins));
-    }
+    MergePlayer::BookCoins(world(), drop.coins);
     PlaySound(SoundId::Landing);
     for (NumberedBrick* b : placed) b->DoLandingAnimation();
     figures[(size_t)slot] = -1;
@@ -288,8 +285,7 @@ void GameController_Make10::CheckLines(std::function<void()> onComplete) {
     const std::vector<RulesMake10::Merge> merges = Rules().ResolveLines(board, nullptr);
     if (!merges.empty()) {
         gameState->SetScore(SaturatingAdd(gameState->Score(), (int)merges.size()));
-        UserProgress& progress = UserProgress::Current();
-        progress.SetCoins(SaturatingAdd(progress.Coins(), (int)merges.size()));
+        MergePlayer::BookCoins(world(), (int)merges.size());
     }
     std::shared_ptr<Playback> playback = TakeMerges(merges, std::move(onComplete));
     if (!merges.empty()) SaveGame();

@@ -262,10 +262,7 @@ bool GameController_Merged::DropPieceAt(const std::vector<Coords>& cells) {
     // quit while it plays; the playback only shows them.
     const MergedRules::Drop& drop = playback->drop;
     if (drop.score) gameState->SetScore(SaturatingAdd(gameState->Score(), drop.score));
-    if (drop.coins) {
-        UserProgress& progress = UserProgress::Current();
-        progress.SetCoins(SaturatingAdd(progress.Coins(), drop.coins));
-    }
+    MergePlayer::BookCoins(world(), drop.coins);
     gameState->SetField(StoredNumbers(playback->board));
     gameState->SetNextBricks(drop.nextPiece);
     UserProgress::Current().SaveGameState(GameId());

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "tests/games/block1010/block1010_test_support.h"
+#include "framework/kit/first_run_hint.h"
 #include "platform/data_files.h"
 #include "presentation/themes/theme_preset.h"
 #include "tests/games/boosters/booster_hub_driver.h"
@@ -55,10 +56,11 @@ TEST_F(Board1010Test, CompletingARowScoresTheBricksThenTheRow) {
     std::vector<int> scores;
     g.gameState->StateUpdate.Subscribe([&] { scores.push_back(g.gameState->Score()); });
     // Never played before: the first-run hint shows until this drop.
-    EXPECT_TRUE(g.tray.hintView->activeSelf());
+    ASSERT_NE(g.view().Get<FirstRunHint>(), nullptr);
+    EXPECT_TRUE(g.view().Get<FirstRunHint>()->Showing());
     DragFigure(0, {7, 0});
     EXPECT_EQ(scores, (std::vector<int>{3, 13}));
-    EXPECT_FALSE(g.tray.hintView->activeSelf());
+    EXPECT_FALSE(g.view().Get<FirstRunHint>()->Showing());
     EXPECT_EQ(BrickCount(), 0);
     EXPECT_TRUE(Figure(0).IsEmpty());
     EXPECT_EQ(g.figures[0], -1);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "tests/games/classic/classic_test_support.h"
+#include "framework/kit/first_run_hint.h"
 
 namespace septet {
 namespace {
@@ -135,6 +136,8 @@ TEST_F(ClassicBoardTest, MoveWithoutMergePlacesThePreviewWhichMayMergeOnLanding)
 
 TEST_F(ClassicBoardTest, AMoveThatMergesNothingWritesTheGameStateOnce) {
     StoreGame({{{0, 0}, 2}, {{2, 2}, 4}}, {1, 2, 4});
+    // Moved in before, so the first-run hint's own flag is not among the writes counted.
+    t.store().SetInt(FirstRunHint::Key(gameId), 1);
     Start();
     const std::string before = t.store().GetString(gameId);
     const int writes = t.store().writeCount;
