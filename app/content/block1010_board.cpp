@@ -27,6 +27,7 @@ View* Build1010Board(View& parent) {
     game->tray.previewLayer = views.preview;
     AddFigureKeys(*views.root, *game, game->tray);
     AddFirstRunHint(*views.root, *views.field, "Drag a figure onto the board");
+    AddScorePopups(*views.root, *views.field, *game);
     return views.root;
 }
 

@@ -9,6 +9,7 @@
 #include "app/content/layout.h"
 #include "app/content/view_building.h"
 #include "framework/board/brick.h"
+#include "framework/board/score_popups.h"
 #include "framework/kit/board_cursor.h"
 #include "framework/kit/first_run_hint.h"
 #include "games/classic/game_controller.h"
@@ -171,6 +172,7 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
     };
     root->Add<TapBoardKeys>()->cursor = cursor;
     AddFirstRunHint(*root, *field, "Tap a brick, then an empty cell");
+    warning->popups = AddScorePopups(*root, *field, *game);
     return root;
 }
 
@@ -259,6 +261,18 @@ void AddFirstRunHint(View& root, const View& field, std::string line, bool moved
     component->hintView = hint;
     component->label = text;
     component->movedByCommands = movedByCommands;
+}
+
+ScorePopups* AddScorePopups(View& root, const View& field, BaseGameController& board) {
+    View* v = root.AddChild("ScorePopups");
+    v->anchorMin = field.anchorMin;
+    v->anchorMax = field.anchorMax;
+    v->pivot = field.pivot;
+    v->anchoredPosition = field.anchoredPosition;
+    v->sizeDelta = field.sizeDelta;
+    auto* popups = v->Add<ScorePopups>();
+    popups->board = &board;
+    return popups;
 }
 
 void RegisterBoardTemplates(World& world) {

@@ -14,6 +14,7 @@ class BaseGameController;
 class Animator;
 class SoundCollection;
 class NumberedBrick;
+class ScorePopups;
 
 namespace content {
 
@@ -38,6 +39,9 @@ struct BoardParts {
     SoundCollection* sounds = nullptr;
 };
 BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY);
+// The board's score pop-ups, on a view laid over the field; added last, so they show over everything
+// else on the board.
+ScorePopups* AddScorePopups(View& root, const View& field, BaseGameController& board);
 
 // The first-run hint over the middle of the field: a pill with one line, under the board root and added
 // after the board's controller (see FirstRunHint). movedByCommands: the board's move commands end it.

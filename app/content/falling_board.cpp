@@ -68,6 +68,7 @@ View* BuildFallingBoard(View& parent) {
     root->Add<FallingBoardKeys>()->cursor = cursor;
     // The brick lands by itself, so only the player's own commands end the hint.
     AddFirstRunHint(*root, *parts.field, "Tap a column to drop the brick", true);
+    AddScorePopups(*root, *parts.field, *game);
     return root;
 }
 

@@ -22,6 +22,7 @@ View* BuildGet11Board(View& parent) {
     cursor->board = game;
     parts.root->Add<TapBoardKeys>()->cursor = cursor;
     AddFirstRunHint(*parts.root, *parts.field, "Tap a group of equal numbers");
+    AddScorePopups(*parts.root, *parts.field, *game);
     return parts.root;
 }
 

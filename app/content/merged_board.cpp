@@ -92,6 +92,7 @@ View* BuildMergedBoard(View& parent) {
     keys->cursor = cursor;
     keys->game = game;
     AddFirstRunHint(*root, *parts.field, "Drag onto the board, tap to turn");
+    AddScorePopups(*root, *parts.field, *game);
     return root;
 }
 

@@ -222,6 +222,7 @@ View* BuildRingsBoard(View& parent) {
     keys->cursor = cursor;
     keys->game = game;
     AddFirstRunHint(*root, *parts.field, "Drag the rings into a cell");
+    AddScorePopups(*root, *parts.field, *game);
     return root;
 }
 

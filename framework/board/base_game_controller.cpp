@@ -158,6 +158,18 @@ NumberedBrick* BaseGameController::InstantiateBrick(Coords coords, int number, i
 
 void BaseGameController::OnGameOver() { GameOver.Raise(); }
 
+void BaseGameController::ShowPoints(Vec2 cell, int points, int link) {
+    if (points > 0) ScoreMade.Raise(ScorePoints{cell, points, link});
+}
+
+void BaseGameController::ShowPoints(const std::vector<Coords>& cells, int points, int link) {
+    if (cells.empty()) return;
+    // Their mean: the middle of a line, the crossing of a row and a column, the heart of a figure.
+    Vec2 sum;
+    for (Coords c : cells) sum = sum + Vec2(c);
+    ShowPoints(sum * (1.0f / (float)cells.size()), points, link);
+}
+
 void BaseGameController::SetStartBoosters() {
     auto& hook = BoardFrameHooks::Current().setStartBoosters;
     if (hook) hook();

@@ -72,6 +72,15 @@ struct BoardFrameHooks {
     static BoardFrameHooks& Current();
 };
 
+// Points a move made, for the score pop-ups: where they were made, in cell units as GetBrickPosition
+// takes them (a merge's cell, or a point between cells for a line or a placed figure), and which link of
+// a chain made them (1 for a single merge or a chain's first).
+struct ScorePoints {
+    Vec2 cell;
+    int points = 0;
+    int link = 1;
+};
+
 class BaseGameController : public Behaviour {
 public:
     static constexpr float kExplosionDelay = 0.25f;  // centre first, then the ring around it
@@ -82,6 +91,9 @@ public:
     // Raised with every undo snapshot the board records, which it does exactly when the player makes a
     // move or uses a booster (a refused move records none); the first-run hint listens.
     Event<> Moved;
+    // Raised as the board shows points being made; the points of one move add up to what its score
+    // rose by.
+    Event<const ScorePoints&> ScoreMade;
 
     // Editor settings.
     Coords bricksCount;
@@ -148,6 +160,9 @@ public:
     // ---- Other operations ----
 
     void OnGameOver();
+    // Raises ScoreMade for points above 0: at a point of the board, or at the middle of some cells.
+    void ShowPoints(Vec2 cell, int points, int link = 1);
+    void ShowPoints(const std::vector<Coords>& cells, int points, int link = 1);
     // Gives the player the current game's starting boosters (through BoardFrameHooks; nothing without
     // them). Only for a fresh board, never when resuming.
     void SetStartBoosters();

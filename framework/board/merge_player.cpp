@@ -92,6 +92,8 @@ void MergePlayer::OnConverged(const std::shared_ptr<Playback>& playback, size_t 
         if (survivorToFront) survivor->view().SetAsLastSibling();
         survivor->DoMergingAnimation(grown.Arrival());
         if (state && !scoreBooked) state->SetScore(SaturatingAdd(state->Score(), number));
+        // Each link of a chain shows its points, the later ones marked with their place in it.
+        board_->ShowPoints(Vec2(step.groups[i].target), number, (int)index + 1);
     }
     grown.Then([this, playback, index, survivors] { OnGrown(playback, index, survivors); });
 }

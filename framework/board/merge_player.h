@@ -1,7 +1,8 @@
 // Plays a merge chain (framework/board/merge_rules.h) on a board's bricks: the travelling bricks
 // converge on their merge cell step by step, longest remaining path first, and vanish; the survivor
-// grows with the Merging sound and its pop, the score rises, a paid coin flies from it, and settling
-// moves slide bricks to their new cells. Every number-merge board plays its merges through one of these.
+// grows with the Merging sound and its pop, the score rises with a pop-up of its points, a paid coin
+// flies from it, and settling moves slide bricks to their new cells. Every number-merge board plays
+// its merges through one of these.
 #pragma once
 
 #include <functional>

@@ -128,6 +128,7 @@ bool GameController1010::DropFigureAt(FigureController& figure, int slot, const 
     }
     std::vector<NumberedBrick*> placed = tray.TakeBricks(figure, cells);
     gameState->SetScore(SaturatingAdd(gameState->Score(), (int)placed.size()));
+    ShowPoints(cells, (int)placed.size());
     if (drop.coin && !placed.empty()) {
         coins_.coinVfx = coinVfx;
         coins_.PayCoin(*placed.front());
@@ -144,6 +145,7 @@ bool GameController1010::DropFigureAt(FigureController& figure, int slot, const 
             if (brick) brick->DoDestroyAnimation();
         }
         gameState->SetScore(SaturatingAdd(gameState->Score(), (int)drop.cleared.size()));
+        ShowPoints(drop.cleared, (int)drop.cleared.size());
     }
     if (drop.newSet) SpawnFigures(offers);
     SaveGame();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <cstdio>
 
 #include "framework/board/grid_neighbours.h"
+#include "framework/bricks/move_helper.h"
 #include "framework/state/user_progress.h"
 #include "platform/checked_math.h"
 #include "platform/world.h"
@@ -152,7 +154,7 @@ void GameController::OnEmptyBrickClick(Brick* brick, Coords target) {
     if (!move->HasPath()) {
         // Nothing changed, so there is nothing to undo: no snapshot.
         currentBrick = nullptr;
-        NoPath.Raise();
+        NoPath.Raise(target);
         return;
     }
     SaveGameState();
@@ -356,9 +358,25 @@ Vec2 GameControllerHexagonal::GetBrickPosition(Vec2 coords) {
 
 void NoPathWarning::OnEnable() {
     if (noPath_.Connected() || !gameController) return;
-    noPath_ = gameController->NoPath.Listen([this] {
-        if (auto* animator = view().Get<Animator>()) animator->SetTrigger("Play");
-    });
+    noPath_ = gameController->NoPath.Listen([this](Coords cell) { Warn(cell); });
+}
+
+void NoPathWarning::Warn(Coords cell) {
+    if (popups) popups->ShowLabel(Vec2(cell), "No path");
+    View* field = gameController->fieldTransform;
+    char name[32];
+    std::snprintf(name, sizeof name, "Cell_%d_%d", cell.x, cell.y);
+    View* tile = field ? field->Find(name) : nullptr;
+    if (!tile) return;
+    // A swing that dies away, played on the animation offset, so the cell's place is never touched.
+    StartSequence(MoveHelper::DoInterpolation(
+        kShakeTime,
+        [tile = Ref<View>(tile)](float f) {
+            if (!tile) return false;
+            tile->animOffset.x = f >= 1 ? 0 : kShakeWidth * (1 - f) * std::sin(f * 6.2831853f * 3);
+            return true;
+        },
+        nullptr));
 }
 
 }  // namespace septet

@@ -14,6 +14,7 @@
 
 #include "framework/board/base_game_controller.h"
 #include "framework/board/merge_player.h"
+#include "framework/board/score_popups.h"
 #include "framework/board/work_holds.h"
 #include "framework/state/game_state.h"
 #include "games/classic/classic_rules.h"
@@ -32,8 +33,8 @@ public:
     View* nextBricksParent = nullptr;    // the preview row; its layout places the bricks
     std::string coinVfx = "CoinVFX";
 
-    // Raised when the selected brick cannot reach the clicked cell.
-    Event<> NoPath;
+    // Raised with the clicked cell when the selected brick cannot reach it.
+    Event<Coords> NoPath;
 
     // Runtime.
     Ref<NumberedBrick> currentBrick;
@@ -111,15 +112,21 @@ public:
 // cell's offset column.
 std::vector<Coords> HexagonalAdjacentCoords(Coords c, int width, int height);
 
-// Plays the "Play" trigger of its own view whenever its game reports a move with no path.
+// Answers a move with no path on the cell the player tapped: its tile shakes and "No path" rises over
+// it. Both run in game time and take no input, so the next tap is a move like any other.
 class NoPathWarning : public Behaviour {
 public:
+    static constexpr float kShakeTime = 0.3f;
+    static constexpr float kShakeWidth = 12;  // reference px, the first swing
+
     GameController* gameController = nullptr;
+    ScorePopups* popups = nullptr;
 
 protected:
     void OnEnable() override;
 
 private:
+    void Warn(Coords cell);
     Subscription noPath_;
 };
 

@@ -183,6 +183,8 @@ bool GameController_Make10::DropFigureAt(FigureController& figure, int slot, con
     for (size_t i = 0; i < placed.size(); ++i) shown_[cells[i]] = placed[i]->Number();
     gameState->SetScore(SaturatingAdd(gameState->Score(), drop.score));
     MergePlayer::BookCoins(world(), drop.coins);
+    // A point per brick placed now; the merges show theirs as they play.
+    ShowPoints(cells, (int)cells.size());
     PlaySound(SoundId::Landing);
     for (NumberedBrick* b : placed) b->DoLandingAnimation();
     figures[(size_t)slot] = -1;
@@ -257,6 +259,11 @@ void GameController_Make10::PlayMerges(std::shared_ptr<Playback> playback, size_
             GameController_Make10& g = *self;
             Playback::Step& step = playback->steps[index];
             g.PlaySound(SoundId::Merging);
+            // A merge's point rises from the middle of its line, or from the crossing of its two.
+            std::vector<Coords> lineCells{step.merge.target};
+            if (step.merge.lines < 2)
+                for (const std::vector<Coords>& path : step.merge.paths) lineCells.push_back(path.front());
+            g.ShowPoints(lineCells, 1, (int)index + 1);
             for (const std::vector<Coords>& path : step.merge.paths) g.shown_[path.front()] = 0;
             Ref<NumberedBrick> target = step.target;
             if (!target) {

@@ -268,7 +268,9 @@ bool GameController_Rings::DropSetAt(NextRingController& ring, Coords c) {
         OnScoreUpdate();
         lineShow_ = drop.nextSet;
         lineCoin_ = drop.lineCoin;
-        StartSequence(DrawLines(++lineShowGeneration_));
+        std::vector<Coords> lineCells;
+        for (const RingsRules::Line& line : drop.lines) lineCells.insert(lineCells.end(), line.cells.begin(), line.cells.end());
+        StartSequence(DrawLines(++lineShowGeneration_, std::move(lineCells), drop.lineScore));
     } else {
         OfferSet(drop.nextSet);
     }
@@ -289,10 +291,11 @@ void GameController_Rings::OnColorMerge(RingsController* ring, int value) {
     if (playing_ && playing_->mergeCoin) PayCoin();
 }
 
-Sequence GameController_Rings::DrawLines(int generation) {
+Sequence GameController_Rings::DrawLines(int generation, std::vector<Coords> cells, int points) {
     co_await WaitSeconds{kLineShowDelay};
     if (generation != lineShowGeneration_) co_return;
     for (const RingsLine& line : lines) CreateLine(line);
+    ShowPoints(cells, points);
     Play(soundCollection, SoundId::Merging);
     co_await WaitSeconds{kLineShowRest};
     if (generation != lineShowGeneration_ || !lineShow_) co_return;

@@ -97,7 +97,8 @@ private:
     void SpawnRingBrick(Coords coords);
     // Offers a set with these slots.
     void OfferSet(const RingSlots& set);
-    Sequence DrawLines(int generation);
+    // The line effects, with the points the lines made rising from their middle.
+    Sequence DrawLines(int generation, std::vector<Coords> cells, int points);
     void PayCoin();
     Coords CellOf(const Behaviour* component) const;
 

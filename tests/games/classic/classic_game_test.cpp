@@ -62,7 +62,7 @@ TEST_F(ClassicBoardTest, WalledOffCellRaisesNoPathAndChangesNothing) {
     StoreGame({{{0, 0}, 2}, {{0, 1}, 4}, {{1, 0}, 8}}, {1, 2, 4});
     GameController& g = Start();
     int noPath = 0;
-    g.NoPath.Subscribe([&] { ++noPath; });
+    g.NoPath.Subscribe([&](Coords) { ++noPath; });
     auto before = LiveField();
     ClickCell(0, 0);
     ClickCell(5, 5);
