@@ -53,12 +53,32 @@ done
 
 # A window on a private X server, idle on the hub (asleep in its event wait), stopped by SIGTERM.
 command -v Xvfb >/dev/null || fail "Xvfb is missing (tools/deps.sh installs it)"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 720x1280x24 3>"$work/display" >"$work/xvfb.out" 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(head -n1 "$work/display")" SDL_VIDEODRIVER=x11 "$program" --verbose --data-dir "$work/window" \
+# Each run picks its display from its own process id, so tests running at once do not meet; a display
+# that is taken (its server refuses to start) sends it to the next one.
+xvfb=""
+display=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
+base=$(( $$ % 500 + 200 ))
+for n in $(seq "$base" $((base + 20))); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -nolisten tcp -screen 0 720x1280x24 >"$work/xvfb.out" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -S "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  sleep 0.2
+  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then
+    display=":$n"
+    break
+  fi
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+done
+[ -n "$xvfb" ] || fail "Xvfb did not start"
+DISPLAY="$display" SDL_VIDEODRIVER=x11 "$program" --verbose --data-dir "$work/window" \
   >"$work/window.out" 2>&1 &
 pid=$!
 for _ in $(seq 200); do [ -e "$work/window/settings.db" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
