@@ -243,10 +243,14 @@ Brick* BaseGameController::SpawnCellView(const std::string& templateName, Coords
     v->anchorMin = v->anchorMax = {0, 0};
     v->sizeDelta = size;
     v->anchoredPosition = GetBrickPosition(Vec2(coords));
+    v->name = CellViewName(coords);
+    return brick;
+}
+
+std::string BaseGameController::CellViewName(Coords coords) {
     char name[32];
     std::snprintf(name, sizeof name, "Cell_%d_%d", coords.x, coords.y);
-    v->name = name;
-    return brick;
+    return name;
 }
 
 void BaseGameController::SetSortingOrder(View* target, bool active) {

@@ -201,6 +201,8 @@ public:
     // lower-left corner, of the given size, standing at the cell and named "Cell_<x>_<y>". Throws
     // std::invalid_argument when the template has no Brick. The game routes its click.
     Brick* SpawnCellView(const std::string& templateName, Coords coords, Vec2 size);
+    // "Cell_<x>_<y>", the name of a cell's view.
+    static std::string CellViewName(Coords coords);
 
     // Raises a view into the highlight layer, or lets it down again.
     void SetSortingOrder(View* view, bool active);

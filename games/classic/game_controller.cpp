@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <cstdio>
 
 #include "framework/board/grid_neighbours.h"
 #include "framework/bricks/move_helper.h"
@@ -364,9 +363,7 @@ void NoPathWarning::OnEnable() {
 void NoPathWarning::Warn(Coords cell) {
     if (popups) popups->ShowLabel(Vec2(cell), "No path");
     View* field = gameController->fieldTransform;
-    char name[32];
-    std::snprintf(name, sizeof name, "Cell_%d_%d", cell.x, cell.y);
-    View* tile = field ? field->Find(name) : nullptr;
+    View* tile = field ? field->Find(BaseGameController::CellViewName(cell)) : nullptr;
     if (!tile) return;
     // A swing that dies away, played on the animation offset, so the cell's place is never touched.
     StartSequence(MoveHelper::DoInterpolation(
