@@ -22,6 +22,7 @@ struct GameController_Merged::Playback {
     WorkHolds::Hold hold;
     bool pieceOffered = false;
     bool finished = false;
+    size_t pointsShown = 0;  // the merge groups whose pop-up has shown, in playing order
 };
 
 // ---- board creation and start ----
@@ -31,6 +32,9 @@ void GameController_Merged::Start() {
         Listen(nextBrickController->PointerClick, [this](DraggablePiece*) { OnNextBrickClick(nextBrickController); });
         Listen(nextBrickController->PointerUp, [this](DraggablePiece*) { OnNextBrickPointerUp(nextBrickController); });
     }
+    Listen(ScoreMade, [this](const ScorePoints&) {
+        if (playback_) ++playback_->pointsShown;
+    });
     BaseGameControllerT<GameState>::Start();
 }
 
@@ -303,6 +307,14 @@ void GameController_Merged::Settle() {
     std::shared_ptr<Playback> playback = playback_;
     if (!playback || playback->finished) return;
     player_.Cancel();
+    // The merges it had not shown yet show their points now, so a drop's pop-ups still add up to what
+    // its score rose by.
+    const size_t shown = playback->pointsShown;
+    size_t group = 0;
+    for (const MergedRules::BrickMerges& merged : playback->drop.merged)
+        for (size_t step = 0; step < merged.merges.steps.size(); ++step)
+            for (const MergeGroup& g : merged.merges.steps[step].groups)
+                if (group++ >= shown) ShowPoints(Vec2(g.target), g.newNumber, (int)step + 1);
     // Every brick view of the board goes, those still travelling included, and the decided board
     // stands in their place.
     Undo::ClearGame(field);
