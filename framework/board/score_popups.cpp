@@ -127,6 +127,11 @@ void ScorePopups::Play(Slot& slot, const std::string& text, float size, Vec2 cel
         [target, motion, rise, pop](float f) {
             if (!target || !target->activeSelf()) return false;
             View& v = *target;
+            // Frozen under a panel it would only keep the world awake: it goes.
+            if (MoveHelper::GameTimeStopped()) {
+                v.SetActive(false);
+                return false;
+            }
             Motion& m = *motion;
             m.rise = rise * ApplyEase(Ease::OutCubic, f);
             // Pushed up by a newer pop-up: glide there within about a tenth of a second.

@@ -4,8 +4,8 @@
 // The component sits on a view laid exactly over the board's field, above its bricks, and listens to
 // its board's ScoreMade. Each text is a white label on a dark pill, so it reads over any brick or theme;
 // it rises and fades in game time, as the bricks' own animations do, then its view is parked inactive
-// for the next one. Nothing runs once the last one has ended, and no pop-up ever takes the pointer: taps
-// reach the cells beneath.
+// for the next one; when game time stops (a panel opens over the board) it goes at once. Nothing runs
+// once the last one has ended, and no pop-up ever takes the pointer: taps reach the cells beneath.
 #pragma once
 
 #include <memory>

@@ -107,4 +107,9 @@ Sequence MoveHelper::DoDelayedCall(float delay, std::function<void()> onComplete
     if (onComplete) onComplete();
 }
 
+bool MoveHelper::GameTimeStopped() {
+    const FrameClock& clock = World::Get().clock();
+    return clock.IsGameTimePaused() || clock.timeScale <= 0;
+}
+
 }  // namespace septet

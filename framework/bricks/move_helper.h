@@ -29,6 +29,10 @@ public:
     static void DelayedCall(Behaviour& host, float delay, std::function<void()> onComplete);
     static Sequence DoDelayedCall(float delay, std::function<void()> onComplete);
 
+    // Game time stands still (a panel or the pause holds it, or the scale is 0). Passing effects that
+    // would freeze then end at once instead, so that a world under a panel can go idle.
+    static bool GameTimeStopped();
+
     // The shape every interpolation here shares, for other durations (a brick's own move). The clock's
     // last frame counts as the first elapsed time, so a duration of no more than one frame applies the
     // end at once. apply receives the fraction (1 exactly at the end) and returns false when its target

@@ -370,8 +370,10 @@ void NoPathWarning::Warn(Coords cell) {
         kShakeTime,
         [tile = Ref<View>(tile)](float f) {
             if (!tile) return false;
-            tile->animOffset.x = f >= 1 ? 0 : kShakeWidth * (1 - f) * std::sin(f * 6.2831853f * 3);
-            return true;
+            // Stopped under a panel, the cell stands still at once rather than frozen mid-swing.
+            const bool stopped = MoveHelper::GameTimeStopped();
+            tile->animOffset.x = f >= 1 || stopped ? 0 : kShakeWidth * (1 - f) * std::sin(f * 6.2831853f * 3);
+            return !stopped;
         },
         nullptr));
 }

@@ -155,5 +155,37 @@ TEST_F(ClassicBoardTest, AMoveMadeWhileNoPathShowsGoesToTheCellUnderTheWarning) 
     EXPECT_EQ(NumberAt(5, 6), 4);
 }
 
+TEST_F(ClassicBoardTest, WhenGameTimeStopsPopUpsAndTheShakeEndAtOnceAndTheWorldGoesIdle) {
+    struct Case {
+        const char* name;
+        std::map<std::pair<int, int>, int> bricks;
+        Coords from, to;
+    };
+    const Case cases[] = {
+        {"a merge", {{{0, 0}, 2}, {{4, 4}, 2}, {{5, 4}, 2}, {{6, 4}, 2}}, {0, 0}, {3, 4}},
+        {"no path", {{{0, 0}, 2}, {{0, 1}, 4}, {{1, 0}, 8}}, {0, 0}, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.Restart();
+        StoreGame(c.bricks, {1, 1, 1});
+        GameController& g = Start();
+        ClickCell(c.from.x, c.from.y);
+        ClickCell(c.to.x, c.to.y);
+        for (int frame = 0; frame < 240 && PopupsOn(t).Showing().empty(); ++frame) t.RunFrames(1);
+        ASSERT_FALSE(PopupsOn(t).Showing().empty());
+        // Let the board itself finish; the pop-up is still in flight.
+        for (int frame = 0; frame < 60 && g.isAnimating; ++frame) t.RunFrames(1);
+        ASSERT_FALSE(PopupsOn(t).Showing().empty());
+        const int owner = 0;
+        t.world().PauseGameTime(&owner);  // as a panel over the board does
+        t.RunFrames(2);
+        EXPECT_TRUE(PopupsOn(t).Showing().empty());
+        EXPECT_EQ(t.Require("Cell_5_6").animOffset.x, 0.0f);
+        EXPECT_TRUE(t.world().IsIdle());
+        t.world().ResumeGameTime(&owner);
+    }
+}
+
 }  // namespace
 }  // namespace septet
