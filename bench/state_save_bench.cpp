@@ -1,9 +1,14 @@
 // Saving a game state after a long game: a 9 x 9 board after 1,000 and 10,000 moves, one undo
-// snapshot pushed per move (the state keeps its newest GameState::kMaxUndoSnapshots). Serialising alone; serialising and writing through the SQLite settings store (WAL,
-// synchronous=NORMAL, so a commit is not synced to disk until a checkpoint); and, as the floors a file
-// write sets, a plain write() of the same text to a temporary file with the same durability as the
-// store (it survives the program's crash, not a power cut), and a write() + fsync(), which survives
-// both.
+// snapshot pushed per move (the state keeps its newest GameState::kMaxUndoSnapshots). Serialising
+// alone, and serialising and writing through the SQLite settings store, set against a write of the
+// same bytes to a file at the same durability:
+// - the program's store (WAL, synchronous=NORMAL: a commit survives the program's crash and reaches
+//   the disk at the next checkpoint) against a plain write(), which survives the crash too;
+// - the store syncing every commit (synchronous=FULL, which survives a power cut) against
+//   write() + fsync().
+// Each iteration saves the state one move later than the iteration before (two states taken in
+// turn), as a game does: SQLite leaves pages whose bytes did not change unwritten, so saving the same
+// text again would measure a commit that writes nothing.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -41,6 +46,13 @@ std::unique_ptr<GameState> MakeState(int snapshots) {
     return state;
 }
 
+// The texts of a state after `moves` moves and after one move more, saved in turn.
+struct TwoSaves {
+    explicit TwoSaves(int moves) : text{septet::ToJson(*MakeState(moves)), septet::ToJson(*MakeState(moves + 1))} {}
+    const std::string& operator[](size_t i) const { return text[i % 2]; }
+    std::string text[2];
+};
+
 // A folder of its own under the temporary directory, removed with its files at the end.
 class TempDir {
 public:
@@ -64,10 +76,10 @@ private:
 };
 
 void BM_SerialiseState(benchmark::State& bench) {
-    auto state = MakeState((int)bench.range(0));
-    size_t bytes = 0;
+    std::unique_ptr<GameState> states[2] = {MakeState((int)bench.range(0)), MakeState((int)bench.range(0) + 1)};
+    size_t bytes = 0, turn = 0;
     for (auto _ : bench) {
-        std::string text = septet::ToJson(*state);
+        std::string text = septet::ToJson(*states[turn++ % 2]);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }
@@ -75,18 +87,18 @@ void BM_SerialiseState(benchmark::State& bench) {
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
 
-void BM_SerialiseAndStoreInSqlite(benchmark::State& bench) {
+void StoreInSqlite(benchmark::State& bench, septet::SqliteSettingsStore::Durability durability) {
     TempDir dir;
     std::unique_ptr<septet::SqliteSettingsStore> store;
-    if (dir.ok()) store = septet::SqliteSettingsStore::Open(dir.File("settings.db"));
+    if (dir.ok()) store = septet::SqliteSettingsStore::Open(dir.File("settings.db"), durability);
     if (!store) {
         bench.SkipWithError("cannot open a settings store in the temporary directory");
         return;
     }
-    auto state = MakeState((int)bench.range(0));
-    size_t bytes = 0;
+    std::unique_ptr<GameState> states[2] = {MakeState((int)bench.range(0)), MakeState((int)bench.range(0) + 1)};
+    size_t bytes = 0, turn = 0;
     for (auto _ : bench) {
-        std::string text = septet::ToJson(*state);
+        std::string text = septet::ToJson(*states[turn++ % 2]);
         bytes = text.size();
         if (!store->SetString("Classic", text)) {
             bench.SkipWithError("settings write failed");
@@ -97,6 +109,13 @@ void BM_SerialiseAndStoreInSqlite(benchmark::State& bench) {
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
 
+void BM_SerialiseAndStoreInSqlite(benchmark::State& bench) {
+    StoreInSqlite(bench, septet::SqliteSettingsStore::Durability::Crash);
+}
+void BM_SerialiseAndStoreInSqliteSynced(benchmark::State& bench) {
+    StoreInSqlite(bench, septet::SqliteSettingsStore::Durability::PowerCut);
+}
+
 void PlainWrite(benchmark::State& bench, bool sync) {
     TempDir dir;
     int fd = dir.ok() ? ::open(dir.File("plain.json").c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600) : -1;
@@ -104,8 +123,10 @@ void PlainWrite(benchmark::State& bench, bool sync) {
         bench.SkipWithError("cannot create a file in the temporary directory");
         return;
     }
-    const std::string text = septet::ToJson(*MakeState((int)bench.range(0)));
+    const TwoSaves saves((int)bench.range(0));
+    size_t turn = 0;
     for (auto _ : bench) {
+        const std::string& text = saves[turn++];
         ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
         if (written != (ssize_t)text.size() || (sync && ::fsync(fd) != 0)) {
             bench.SkipWithError("write or fsync failed");
@@ -113,8 +134,8 @@ void PlainWrite(benchmark::State& bench, bool sync) {
         }
     }
     ::close(fd);
-    bench.counters["text_bytes"] = (double)text.size();
-    bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)text.size());
+    bench.counters["text_bytes"] = (double)saves[0].size();
+    bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)saves[0].size());
 }
 
 void BM_PlainWrite(benchmark::State& bench) { PlainWrite(bench, false); }
@@ -122,6 +143,7 @@ void BM_PlainWriteAndFsync(benchmark::State& bench) { PlainWrite(bench, true); }
 
 BENCHMARK(BM_SerialiseState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseAndStoreInSqlite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialiseAndStoreInSqliteSynced)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace septet {
 
@@ -53,7 +54,13 @@ public:
     // database of something else is left as it is and Open returns null; so it does, after one error
     // line, when the file cannot be opened at all. A file that can be read but not written opens
     // read-only: reads work, and writes fail with one error line for the first.
-    static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path);
+    //
+    // `durability` says what a finished write survives. Crash, the program's: a commit reaches the
+    // operating system at once and the disk at the next checkpoint, so a power cut may take the last
+    // writes back but never damages the file. PowerCut syncs every commit to the disk first, which
+    // costs a few milliseconds a write.
+    enum class Durability { Crash, PowerCut };
+    static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path, Durability durability = Durability::Crash);
     ~SqliteSettingsStore() override;
     SqliteSettingsStore(const SqliteSettingsStore&) = delete;
     SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
@@ -72,6 +79,7 @@ private:
     bool Write(const std::string& key, const std::string* text, const int* number);
     bool RefuseWrite(const std::string& key);
     sqlite3* db_;
+    sqlite3_stmt* upsert_ = nullptr;  // prepared once: a game saves after every move
     std::string path_;
     bool readOnly_ = false;
     bool refusedLogged_ = false;

@@ -257,7 +257,7 @@ bool PrepareFile(const std::string& path, bool& writable, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path) {
+std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path, Durability durability) {
     auto fail = [&](const std::string& message) {
         Log::Error("settings: cannot open " + Quoted(path) + ": " + message);
         return nullptr;
@@ -327,18 +327,25 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
         if (!mode || std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0)
             Log::Info("settings: " + Quoted(path) + " runs without a write-ahead log");
     }
-    if (!Execute(db, "PRAGMA synchronous=NORMAL")) return failWriting();
+    if (!Execute(db, durability == Durability::PowerCut ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
+        return failWriting();
     if (found.kind == Inspection::Kind::Empty &&
         !Execute(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)"))
         return failWriting();
-    {
-        Statement upsert(db, kUpsertSql);
-        if (!upsert.ok()) return failWriting();
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v3(db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK || !upsert) {
+        sqlite3_finalize(upsert);
+        return failWriting();
     }
-    return std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, path));
+    auto store = std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, path));
+    store->upsert_ = upsert;
+    return store;
 }
 
-SqliteSettingsStore::~SqliteSettingsStore() { sqlite3_close_v2(db_); }
+SqliteSettingsStore::~SqliteSettingsStore() {
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+}
 
 bool SqliteSettingsStore::HasKey(const std::string& key) const {
     return SelectRow(db_, key, [](sqlite3_stmt*) {});
@@ -375,17 +382,19 @@ bool SqliteSettingsStore::SetInt(const std::string& key, int value) { return Wri
 bool SqliteSettingsStore::Write(const std::string& key, const std::string* text, const int* number) {
     if (readOnly_) return RefuseWrite(key);
     // One statement in autocommit mode: its own transaction, so a failure leaves the old value whole.
-    Statement stmt(db_, kUpsertSql);
-    bool bound = stmt.ok() && stmt.BindText(1, key);
+    // The texts are bound without a copy (a game state can be tens of kilobytes); the bindings are
+    // cleared before this returns, while the strings still live.
+    sqlite3_stmt* stmt = upsert_;
+    bool bound = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
     if (bound) {
-        if (text) bound = stmt.BindText(2, *text);
-        else bound = sqlite3_bind_int64(stmt.get(), 2, number ? *number : 0) == SQLITE_OK;
+        if (text) bound = sqlite3_bind_text64(stmt, 2, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+        else bound = sqlite3_bind_int64(stmt, 2, number ? *number : 0) == SQLITE_OK;
     }
-    if (!bound || sqlite3_step(stmt.get()) != SQLITE_DONE) {
-        LogKeyError(db_, "write", key);
-        return false;
-    }
-    return true;
+    bool done = bound && sqlite3_step(stmt) == SQLITE_DONE;
+    if (!done) LogKeyError(db_, "write", key);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return done;
 }
 
 bool SqliteSettingsStore::DeleteKey(const std::string& key) {

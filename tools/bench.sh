@@ -95,6 +95,7 @@ save=$("$root/$dir/bench/state_save_bench" --benchmark_filter='/1000$' --benchma
 save_ms() { grep "^\"$1/1000_median\"" <<<"$save" | cut -d, -f3 | head -1; }
 serialise=$(save_ms BM_SerialiseState)
 sqlite=$(save_ms BM_SerialiseAndStoreInSqlite)
+synced=$(save_ms BM_SerialiseAndStoreInSqliteSynced)
 raw=$(save_ms BM_PlainWriteAndFsync)
 plain=$(save_ms BM_PlainWrite)
 save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
@@ -150,9 +151,10 @@ row "frame with a blinking brick, world to pixels (CPU us)" "$frame_us" ""
 row "save after 1,000 moves: build the text ($save_unit)" "$serialise" ""
 row "save after 1,000 moves: text + SQLite store ($save_unit)" "$sqlite" ""
 row "save after 1,000 moves: raw write, no fsync ($save_unit)" "$plain" ""
+row "save against raw write, both crash-safe (ratio)" "$(ratio "$sqlite" "$plain")" "<= 3"
+row "save after 1,000 moves: text + store syncing ($save_unit)" "$synced" ""
 row "save after 1,000 moves: raw write + fsync ($save_unit)" "$raw" ""
-row "save against raw write, same durability (ratio)" "$(ratio "$sqlite" "$plain")" "<= 3"
-row "save against raw write + fsync (ratio)" "$(ratio "$sqlite" "$raw")" "<= 3"
+row "synced save against write + fsync, both power-safe" "$(ratio "$synced" "$raw")" "<= 3"
 row "classic bot, headless (moves per second)" "$moves" ""
 row "web download, whole site compressed (KB)" "${web:-not built}" ""
 echo
@@ -160,5 +162,7 @@ echo "Peers: none of the peer programs is installed, so the table has no peer co
 [ -n "$web" ] || echo "Web: build/web/site is missing (backends/web/build.sh needs emscripten); size not measured."
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores while measuring; wall-clock figures grow with it."
 echo "Saves: the undo history keeps its newest $(grep -o 'kMaxUndoSnapshots = [0-9]*' framework/state/game_state.h | grep -o '[0-9]*$') snapshots, so 1,000 moves save that many."
-echo "The SQLite store runs WAL with synchronous=NORMAL, no fsync per commit: a save survives the"
-echo "program's crash but not a power cut, as a raw write with no fsync does; the fsync row is the stricter floor."
+echo "Save durability: the program's store runs WAL with synchronous=NORMAL: a save survives the program's"
+echo "crash (as a plain write does) but a power cut may take the last saves back; the synced rows run the same"
+echo "store with synchronous=FULL, which survives a power cut as write + fsync does. Every save differs from the"
+echo "one before (the state one move on), since SQLite skips pages whose bytes did not change."
