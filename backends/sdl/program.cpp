@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include "backends/sdl/data_paths.h"
@@ -186,13 +185,21 @@ bool WritePngChecked(const std::string& file, const std::function<bool(const std
 struct SdlSession {
     bool sdl = false;
     bool ttf = false;
-    bool img = false;
     ~SdlSession() {
-        if (img) IMG_Quit();
         if (ttf) TTF_Quit();
         if (sdl) SDL_Quit();
     }
 };
+
+// What SDL is told before any of it starts.
+void PrepareSdl() {
+    // Touches come as touches and mice as mice; the mouse events SDL makes up for touches are dropped
+    // where they arrive.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetMainReady();
+    CatchStopSignals();
+}
 
 // The hand over buttons and the arrow elsewhere, for the window's mouse. Lives while SDL does.
 class CursorShape {
@@ -219,7 +226,8 @@ private:
 
 // Whether the window program has a display to show its window on. SDL falls back to its offscreen
 // driver when no display answers, where a window runs unseen until killed; a driver named in
-// SDL_VIDEODRIVER is taken as asked for.
+// SDL_VIDEODRIVER is taken as asked for. When there is one, SDL's video stays started for the program
+// (connecting to the display a second time cost about a tenth of the start).
 int RequireDisplay(const std::string& name) {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     bool explicitDriver = asked && *asked;
@@ -230,7 +238,7 @@ int RequireDisplay(const std::string& name) {
         const char* driver = SDL_GetCurrentVideoDriver();
         std::string used = driver ? driver : "";
         if (!explicitDriver && (used == "offscreen" || used == "dummy")) problem = "only SDL's " + used + " driver started";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (problem.empty()) return 0;
     std::cerr << name << ": there is no display to open the window on (" << problem << ").\n"
@@ -283,18 +291,10 @@ private:
 
 int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     SdlSession session;
-    // Touches come as touches and mice as mice; the mouse events SDL makes up for touches are dropped
-    // where they arrive.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_SetMainReady();
-    CatchStopSignals();
     if (SDL_Init(options_.headless ? 0 : SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     session.sdl = true;
     if (TTF_Init() != 0) return Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
     session.ttf = true;
-    IMG_Init(IMG_INIT_PNG);
-    session.img = true;
 
     std::string executableFolder;
     if (char* base = SDL_GetBasePath()) {
@@ -632,8 +632,13 @@ int RunProgram(int argc, char** argv, const ProgramContent& content) {
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-    } else if (int status = RequireDisplay(content.name)) {
-        return status;
+    }
+    PrepareSdl();
+    if (!options.headless) {
+        if (int status = RequireDisplay(content.name)) {
+            SDL_Quit();
+            return status;
+        }
     }
 
     Program program(content, options);

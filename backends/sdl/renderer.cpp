@@ -6,8 +6,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <SDL_image.h>
-
 #include "backends/sdl/png_writer.h"
 #include "platform/draw_damage.h"
 #include "platform/sprites.h"
