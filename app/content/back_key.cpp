@@ -36,6 +36,9 @@ void BackKey::Update() {
     // The video plays over everything and ends itself (or through its own skip control); a key must
     // not close what lies underneath while it plays.
     if (world().ads().IsShowing()) return;
+    // Most frames bring none of these keys; the walk over the screen for its panels is then skipped
+    // (every frame, it was most of what a selected, pulsing brick cost).
+    if (!world().GetKeyDown(Key::Escape) && !world().GetKeyDown(Key::Left) && !world().GetKeyDown(Key::Right)) return;
     std::vector<Panel*> panels;
     view().GetInChildren(panels);
     PageWithArrows(panels);

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "backends/sdl/png_writer.h"
 #include "platform/draw_damage.h"
@@ -837,14 +842,62 @@ void Renderer::TrimCaches() {
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// An ARGB surface whose pixels lie in an anonymous mapping of their own, asked to be backed by 2 MB
+// pages. A screenshot's frame drawn at twice the size first touches over 30 MB: in 4 KB pages that
+// was thousands of page faults, and SDL's own allocation zeroes the pixels in a pass that a fresh
+// mapping makes needless. Elsewhere, or when the mapping fails, SDL allocates the surface.
+SDL_Surface* CreateSurface(int width, int height, void*& mapping, size_t& mapped) {
+    mapping = nullptr;
+    mapped = 0;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kHuge = size_t(2) << 20;
+    const size_t pitch = (size_t)width * 4;
+    const size_t bytes = pitch * (size_t)height;
+    if (width > 0 && height > 0 && bytes >= kHuge) {
+        const size_t length = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* raw = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw != MAP_FAILED) {
+            // Trim the mapping to a 2 MB boundary at both ends.
+            uintptr_t start = ((uintptr_t)raw + kHuge - 1) / kHuge * kHuge;
+            size_t head = start - (uintptr_t)raw;
+            if (head) ::munmap(raw, head);
+            if (kHuge - head) ::munmap((void*)(start + length), kHuge - head);
+            ::madvise((void*)start, length, MADV_HUGEPAGE);
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom((void*)start, width, height, 32, (int)pitch,
+                                                                      SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                mapping = (void*)start;
+                mapped = length;
+                return surface;
+            }
+            ::munmap((void*)start, length);
+        }
+    }
+#endif
+    return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+}
+
+void FreeSurface(SDL_Surface* surface, void* mapping, size_t mapped) {
+    if (surface) SDL_FreeSurface(surface);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (mapping) ::munmap(mapping, mapped);
+#else
+    (void)mapping;
+    (void)mapped;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, const FontFiles& fonts,
                                                          std::string& error, int supersample) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
     c->supersample_ = std::clamp(supersample, 1, 4);
-    c->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    c->surface_ = CreateSurface(width, height, c->surfaceMapping_, c->surfaceMapped_);
     if (c->supersample_ > 1 && c->surface_)
-        c->large_ = SDL_CreateRGBSurfaceWithFormat(0, width * c->supersample_, height * c->supersample_, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
+        c->large_ = CreateSurface(width * c->supersample_, height * c->supersample_, c->largeMapping_, c->largeMapped_);
     if (!c->surface_ || (c->supersample_ > 1 && !c->large_)) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
@@ -862,8 +915,8 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, 
 OffscreenCanvas::~OffscreenCanvas() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
-    if (large_) SDL_FreeSurface(large_);
-    if (surface_) SDL_FreeSurface(surface_);
+    FreeSurface(large_, largeMapping_, largeMapped_);
+    FreeSurface(surface_, surfaceMapping_, surfaceMapped_);
 }
 
 void OffscreenCanvas::Draw(const DrawList& list) {

@@ -152,6 +152,11 @@ private:
     std::unique_ptr<DrawList> last_;
     SDL_Surface* large_ = nullptr;  // drawn into when supersampling
     SDL_Surface* surface_ = nullptr;
+    // The surfaces' own pixel mappings, where they have them.
+    void* largeMapping_ = nullptr;
+    size_t largeMapped_ = 0;
+    void* surfaceMapping_ = nullptr;
+    size_t surfaceMapped_ = 0;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
 };
