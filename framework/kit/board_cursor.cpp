@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "framework/board/base_game_controller.h"
 #include "platform/animator.h"
@@ -82,11 +81,7 @@ View* BoardCursor::CellView(Coords c) {
     const size_t count = (size_t)board->bricksCount.x * (size_t)board->bricksCount.y;
     const size_t index = (size_t)c.x * (size_t)board->bricksCount.y + (size_t)c.y;
     if (cellViews_.size() != count) cellViews_.assign(count, nullptr);
-    if (!cellViews_[index]) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Cell_%d_%d", c.x, c.y);
-        cellViews_[index] = board->fieldTransform->Find(name);
-    }
+    if (!cellViews_[index]) cellViews_[index] = board->fieldTransform->Find(BaseGameController::CellViewName(c));
     return cellViews_[index].get();
 }
 
