@@ -76,6 +76,10 @@ bool BoardCursor::Contains(Coords c) const {
     return board && c.x >= 0 && c.y >= 0 && c.x < board->bricksCount.x && c.y < board->bricksCount.y;
 }
 
+Coords BoardCursor::MiddleCell() const {
+    return board ? Coords{board->bricksCount.x / 2, board->bricksCount.y / 2} : Coords{};
+}
+
 View* BoardCursor::CellView(Coords c) {
     if (!board || !board->fieldTransform || !Contains(c)) return nullptr;
     const size_t count = (size_t)board->bricksCount.x * (size_t)board->bricksCount.y;
@@ -151,7 +155,7 @@ bool BoardCursor::SetCell(Coords c) {
 
 bool BoardCursor::Move(Key arrow) {
     if (!ArrowDirection(arrow) || !board) return false;
-    if (!Contains(cell_)) cell_ = {board->bricksCount.x / 2, board->bricksCount.y / 2};
+    if (!Contains(cell_)) cell_ = MiddleCell();
     std::optional<Coords> next = Neighbour(cell_, arrow);
     return next && SetCell(*next);
 }
@@ -188,7 +192,7 @@ void BoardCursor::Show(bool shown) {
     if (shown && board) {
         if (preferredCell)
             if (std::optional<Coords> c = preferredCell(); c && Contains(*c)) cell_ = *c;
-        if (!Contains(cell_)) cell_ = {board->bricksCount.x / 2, board->bricksCount.y / 2};
+        if (!Contains(cell_)) cell_ = MiddleCell();
         BuildRing();
     }
     const bool appears = shown && !shown_;
@@ -293,7 +297,7 @@ void BoardCursor::KeepOnTop() {
 }
 
 void BoardCursor::Start() {
-    if (board && !Contains(cell_)) cell_ = {board->bricksCount.x / 2, board->bricksCount.y / 2};
+    if (board && !Contains(cell_)) cell_ = MiddleCell();
 }
 
 void BoardCursor::Update() {
@@ -312,7 +316,7 @@ void BoardCursor::Update() {
 
 void BoardCursor::Tap() {
     if (!board) return;
-    if (!Contains(cell_)) cell_ = {board->bricksCount.x / 2, board->bricksCount.y / 2};
+    if (!Contains(cell_)) cell_ = MiddleCell();
     const Vec2 p = CanvasPoint(cell_);
     world().PointerDown(p, kKeyboardPointerId);
     world().PointerUp(p, kKeyboardPointerId);

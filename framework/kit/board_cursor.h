@@ -83,6 +83,7 @@ private:
         Vec2 size;
     };
     bool Contains(Coords c) const;
+    Coords MiddleCell() const;
     std::optional<CellPlace> PlaceOf(Coords c);
     View* CellView(Coords c);
     void BuildRing();
