@@ -19,9 +19,11 @@ public:
     static constexpr double kMaxFrameSeconds = 1.0 / 3.0;
     // While idle a program sleeps, but wakes at least this often all the same.
     static constexpr int kIdleWakeMs = 1000;
-    // While nothing moves but looping clips (a selected brick's gentle pulse), frames come at half the
-    // rate: such an effect looks the same at 30 frames a second and costs half as much.
-    static constexpr double kLoopFrameSeconds = 1.0 / 30.0;
+    // While nothing moves but looping clips (a selected brick's gentle pulse), frames come at a third
+    // of the rate. The pulse grows a brick by 8 % over 0.35 s: at 20 frames a second its edge moves
+    // about a third of a pixel a frame and its alpha 2.5 %, steps the eye does not see, at a third of
+    // the cost of 60 (at 30 it still cost about 2.5 % of a core).
+    static constexpr double kLoopFrameSeconds = 1.0 / 20.0;
 
     // How long the coming frame should last. Full rate whenever input arrived, a timed sequence runs
     // or any clip that ends plays (moves, merges, panels); the loop rate when only looping clips play.
