@@ -1,5 +1,6 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace septet {
@@ -58,5 +59,19 @@ void GridLayoutGroup::Apply() {
         c->anchoredPosition = Vec2{x, y} + Vec2{(c->pivot.x - 0.5f) * cellSize.x, (c->pivot.y - 0.5f) * cellSize.y};
     }
 }
+
+namespace {
+float DimUnder(const View& view, float alpha) {
+    if (!view.activeSelf()) return 0;
+    alpha *= view.alpha;
+    float dim = 0;
+    if (view.Get<ScreenDim>())
+        if (const Image* image = view.Get<Image>(); image && image->enabled()) dim = alpha * image->color.a;
+    for (size_t i = 0; i < view.childCount(); ++i) dim = std::max(dim, DimUnder(*view.child(i), alpha));
+    return dim;
+}
+}  // namespace
+
+float ScreenDimAlpha(const View& root) { return DimUnder(root, 1); }
 
 }  // namespace septet

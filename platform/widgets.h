@@ -30,6 +30,14 @@ public:
     float fillAmount = 1;
 };
 
+// Marks a scrim: the image on its view dims everything behind the panel it serves. A backend that shows
+// more than the canvas (the page around it, letterbox bands, an ad banner drawn over it) dims that too.
+class ScreenDim : public Behaviour {};
+
+// The dimming on screen: the largest alpha, as drawn (the view alphas above it included), of the active
+// ScreenDim images under root; 0 when none shows.
+float ScreenDimAlpha(const View& root);
+
 enum class TextAlign { Left, Center, Right };
 
 class Text : public Graphic {

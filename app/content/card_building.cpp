@@ -16,6 +16,7 @@ PanelFrame BuildPanelFrame(View& parent, const std::string& name, Color scrim) {
     View* scrimView = frame.content->AddChild("Scrim");
     scrimView->Stretch();
     AddImage(*scrimView, "rect", true)->color = scrim;
+    scrimView->Add<ScreenDim>();
     frame.scrim = scrimView->Add<Button>();
     return frame;
 }

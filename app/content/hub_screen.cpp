@@ -406,6 +406,7 @@ View* BuildHubScreen(World& world, View& parent) {
     View* boostersBlocker = screen->AddChild("BoostersBlocker");
     boostersBlocker->Stretch();
     AddImage(*boostersBlocker, "rect", true)->color = kScrim;
+    boostersBlocker->Add<ScreenDim>();
     auto* blockerButton = boostersBlocker->Add<Button>();
     // On a dark pill over the paging band, in white whatever the theme.
     View* hintPill = Place(*boostersBlocker, "BoosterHintPill", kCanvasWidth / 2, (kPagingTop + kPagingBottom) / 2,

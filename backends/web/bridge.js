@@ -335,9 +335,13 @@ var SeptetBridge = (function () {
       if (meta) meta.setAttribute('content', clear);
     }
     ctx.save();
-    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
+    // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen. The
+    // edge is taken inward to whole pixels, so the page's dimming meets a scrim without a seam.
+    var left = Math.ceil(clipX - 0.01), top = Math.ceil(clipY - 0.01);
+    var right = Math.floor(clipX + clipW + 0.01), bottom = Math.floor(clipY + clipH + 0.01);
+    gameRect = [left, top, Math.max(0, right - left), Math.max(0, bottom - top)];
     ctx.beginPath();
-    ctx.rect(clipX, clipY, clipW, clipH);
+    ctx.rect(gameRect[0], gameRect[1], gameRect[2], gameRect[3]);
     ctx.clip();
     for (var n = 0; n < count; ++n) {
       var i = n * STRIDE;
@@ -369,6 +373,45 @@ var SeptetBridge = (function () {
       page('running');
       loadDeferredFonts();
     }
+  };
+
+  // ---- the dimming around the canvas ----
+
+  // A scrim on the canvas stops at the game's rectangle; this element dims the rest of the page (the
+  // letterbox bands) and the banner, which the game draws over its scrims. Rectangles in CSS pixels.
+  var lastDim = '';
+  // The canvas's drawn rectangle, in surface pixels, as the last frame clipped it.
+  var gameRect = [0, 0, 0, 0];
+
+  function rectPath(x, y, w, h) {
+    function r(v) { return Math.round(v * 1000) / 1000; }
+    return 'M' + r(x) + ' ' + r(y) + 'h' + r(w) + 'v' + r(h) + 'h' + r(-w) + 'Z';
+  }
+
+  // The banner's rectangle in CSS pixels (0 wide when none shows).
+  bridge.dim = function (alpha, bx, by, bw, bh) {
+    var el = document.getElementById('septet-dim');
+    if (!el || !canvas) return;
+    var path = '';
+    if (alpha > 0) {
+      // Even-odd: the page, less the canvas's drawn rectangle, plus the banner inside it (on whole
+      // surface pixels, as the canvas draws them).
+      var ratio = canvas.width / Math.max(1, canvas.getBoundingClientRect().width);
+      var g = gameRect;
+      path = rectPath(0, 0, 100000, 100000) + rectPath(g[0] / ratio, g[1] / ratio, g[2] / ratio, g[3] / ratio);
+      if (bw > 0 && bh > 0) {
+        var top = Math.max(g[1], Math.round(by * ratio)), bottom = Math.min(g[1] + g[3], Math.round((by + bh) * ratio));
+        var left = Math.max(g[0], Math.round(bx * ratio)), right = Math.min(g[0] + g[2], Math.round((bx + bw) * ratio));
+        if (right > left && bottom > top)
+          path += rectPath(left / ratio, top / ratio, (right - left) / ratio, (bottom - top) / ratio);
+      }
+    }
+    var key = alpha.toFixed(3) + path;
+    if (key === lastDim) return;
+    lastDim = key;
+    el.hidden = !(alpha > 0);
+    el.style.opacity = alpha > 0 ? alpha.toFixed(3) : '';
+    el.style.clipPath = path ? 'path(evenodd, "' + path + '")' : '';
   };
 
   // ---- the surface ----

@@ -17,6 +17,7 @@
 #include "platform/json_record.h"
 #include "platform/pointer_cursor.h"
 #include "platform/simulated_ads.h"
+#include "platform/widgets.h"
 
 namespace septet {
 
@@ -33,6 +34,8 @@ EM_JS(void, septet_page_draw,
           SeptetBridge.draw(records, count, text, textLength, clearR, clearG, clearB, clipX, clipY, clipWidth,
                             clipHeight);
       });
+EM_JS(void, septet_page_dim, (float alpha, float bannerX, float bannerY, float bannerWidth, float bannerHeight),
+      { SeptetBridge.dim(alpha, bannerX, bannerY, bannerWidth, bannerHeight); });
 EM_JS(void, septet_page_hidden, (int hidden), { SeptetBridge.pageHidden(hidden != 0); });
 EM_JS(void, septet_page_quit, (), { SeptetBridge.quit(); });
 EM_JS(void, septet_page_fatal, (const char* message), { SeptetBridge.fatal(UTF8ToString(message)); });
@@ -160,7 +163,34 @@ bool WebProgram::Draw(const DrawList& list) {
                      list.clearColor.r, list.clearColor.g, list.clearColor.b, mapping_.offset.x, mapping_.offset.y,
                      clipSize.x, clipSize.y);
     ++draws_;
+    DimPage();
     return true;
+}
+
+// A scrim on the canvas dims the page around it too: the letterbox bands and the banner, which is drawn
+// over the scrim. The page is told the dimming and the banner's rectangle in CSS pixels, after each
+// draw that changed them (the canvas's own rectangle it knows from the draw).
+void WebProgram::DimPage() {
+    float dim[5] = {ScreenDimAlpha(world_->root())};
+    View* banner = world_->FindView(SimulatedAds::kBannerName);
+    if (dim[0] > 0 && banner && banner->ActiveInHierarchy()) {
+        Vec3 corners[4];
+        banner->GetWorldCorners(corners);
+        Vec2 low{1e30f, 1e30f}, high{-1e30f, -1e30f};
+        for (const Vec3& c : corners) {
+            const Vec2 css = mapping_.CanvasToWindow({c.x, c.y}, cssSize_);
+            low = {std::min(low.x, css.x), std::min(low.y, css.y)};
+            high = {std::max(high.x, css.x), std::max(high.y, css.y)};
+        }
+        dim[1] = low.x;
+        dim[2] = low.y;
+        dim[3] = high.x - low.x;
+        dim[4] = high.y - low.y;
+    }
+    if (std::equal(dim, dim + 5, pageDim_) && pageDimSize_ == cssSize_) return;
+    std::copy(dim, dim + 5, pageDim_);
+    pageDimSize_ = cssSize_;
+    septet_page_dim(dim[0], dim[1], dim[2], dim[3], dim[4]);
 }
 
 void WebProgram::Sleep() {

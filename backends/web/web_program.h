@@ -59,6 +59,7 @@ private:
     void Frame();
     // False, drawing nothing, while a face the list uses has not loaded.
     bool Draw(const DrawList& list);
+    void DimPage();
     void Sleep();
     void Wake();
     void Fail(const std::string& message);
@@ -72,6 +73,8 @@ private:
     CanvasMapping mapping_;
     Vec2 cssSize_{1080, 1920};
     PackedDrawList packed_;
+    float pageDim_[5] = {};  // as last told to the page, and at that size
+    Vec2 pageDimSize_;
     FramePacer pacer_;
     bool failed_ = false;
     bool loopRunning_ = false;

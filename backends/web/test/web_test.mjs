@@ -164,7 +164,8 @@ async function coloursAt(page, png, points, scale) {
 
 describe('the web build on a phone', () => {
   test('draws the board, plays a tapped move and has it back after a reload', async () => {
-    const { context, page, messages } = await openPage();
+    // A player who has moved before: the first-run hint would cover the middle row's empty cells.
+    const { context, page, messages } = await openPage(phone, () => localStorage.setItem('septet:HintClassic', 'i:1'));
     try {
       await page.goto(server.url);
       await waitIdle(page);
@@ -833,6 +834,47 @@ describe('the page on other screens', () => {
       assert.equal(await cursorAt(button.x + button.width / 2, button.y + button.height / 2), 'pointer');
       assert.equal(await cursorAt(cell.x + cell.width / 2, cell.y + cell.height / 2), '');
       assert.equal(await cursorAt(20, 360), '', 'the letterbox');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the dimming in the browser', () => {
+  test('a panel dims the whole page, the letterbox bands and the banner too, but not its card', async () => {
+    const { context, page } = await openPage({ viewport: { width: 1280, height: 720 } });
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      const rect = (p) => page.evaluate((q) => window.septet.viewRect(q), p);
+      const banner = await rect('SimulatedAdsBanner');
+      assert.ok(banner, 'the banner shows');
+      // A letterbox point and the banner's right end, away from its text.
+      const points = [[20, 360], [banner.x + banner.width - 6, banner.y + banner.height / 2]];
+      assert.equal(await page.isVisible('#septet-dim'), false);
+      const before = await coloursAt(page, await page.screenshot(), points, 1);
+
+      const restart = await rect('TopBar/Restart');
+      await page.mouse.click(restart.x + restart.width / 2, restart.y + restart.height / 2);
+      await waitIdle(page);
+      assert.ok(await page.isVisible('#septet-dim'), 'the page dims');
+      const opacity = await page.evaluate(() => Number(getComputedStyle(document.getElementById('septet-dim')).opacity));
+      assert.ok(Math.abs(opacity - 0.55) < 0.01, `as the scrim does: ${opacity}`);
+      const card = await rect('RestartConfirm/Content/Card');
+      assert.ok(card, 'the restart question shows');
+      const after = await coloursAt(page, await page.screenshot(),
+                                    [...points, [card.x + 16, card.y + card.height / 2]], 1);
+      const channels = (c) => [c >> 16, (c >> 8) & 255, c & 255];
+      for (let i = 0; i < points.length; ++i) {
+        const was = channels(before[i]), now = channels(after[i]);
+        for (let k = 0; k < 3; ++k)
+          assert.ok(Math.abs(now[k] - was[k] * 0.45) <= 4, `point ${points[i]} dimmed: ${was} -> ${now}`);
+      }
+      assert.ok(channels(after[2]).every((v) => v > 180), `the card stays bright: ${channels(after[2])}`);
+
+      await page.keyboard.press('Escape');
+      await waitIdle(page);
+      assert.equal(await page.isVisible('#septet-dim'), false, 'the page is bright again');
     } finally {
       await context.close();
     }
