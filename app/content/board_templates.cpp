@@ -241,19 +241,25 @@ BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY) {
 }
 
 void AddFirstRunHint(View& root, const View& field, std::string line, bool movedByCommands) {
+    // Below the board, on the dark pill a waiting booster's hint takes over the paging band (between its
+    // arrows), so it never hides a brick the player is told to tap. The root stands at the board band's
+    // centre.
     View* hint = root.AddChild("FirstRunHint");
-    hint->anchoredPosition = field.anchoredPosition;
-    // Inside the field's frame; a long line shrinks to fit.
-    hint->sizeDelta = {std::min(field.sizeDelta.x - 40, kBoardMaxWidth - 60), 104};
+    const float pagingCentre = FromTop((kPagingTop + kPagingBottom) / 2) - FromTop((kBoardTop + kBoardBottom) / 2);
+    hint->anchoredPosition = {field.anchoredPosition.x, pagingCentre};
+    hint->sizeDelta = {kCanvasWidth - 2 * (40 + kTouchTarget + 24), kPagingBottom - kPagingTop};
+    // Over the hub's paging band, which is drawn after the boards; under any highlight.
+    hint->overrideSorting = true;
+    hint->sortingOrder = 1;
     Image* pill = AddImage(*hint, "rect", false);
-    pill->cornerRadius = 52;
-    auto* pillColour = hint->Add<SetThemeColor>();
-    pillColour->colorType = SetThemeColor::ColorType::Background;
-    pillColour->setAlpha = false;
-    pill->color = Color(1, 1, 1, 0.92f);
+    pill->color = Color{0.1f, 0.1f, 0.12f, 1};
+    pill->cornerRadius = (kPagingBottom - kPagingTop) / 2;
     View* textView = hint->AddChild("Text");
-    textView->Stretch(16);
-    Text* text = AddText(*textView, kLabelText);
+    textView->Stretch(24);
+    auto* text = textView->Add<Text>();
+    text->fontSize = kLabelText;
+    text->bold = false;
+    text->color = Color::White();
     hint->SetActive(false);
 
     auto* component = root.Add<FirstRunHint>();

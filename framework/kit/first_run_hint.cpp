@@ -30,25 +30,30 @@ void FirstRunHint::Start() {
     } else {
         Listen(board->Moved, [this] { OnMoved(); });
     }
-    Update();
+    Show(world().clock().timeScale > 0, false);
 }
 
 void FirstRunHint::Update() {
     if (!hintView) return;
-    Show(!done_ && world().clock().timeScale > 0);
+    Show(!done_ && world().clock().timeScale > 0, false);
 }
 
 void FirstRunHint::OnMoved() {
     if (done_) return;
     done_ = true;
     world().store().SetInt(Key(board->GameId()), 1);
-    Show(false);
+    Show(false, true);
 }
 
-void FirstRunHint::Show(bool value) {
+void FirstRunHint::Show(bool value, bool fadeOut) {
     if (value == shown_) return;
     shown_ = value;
     StopAllSequences();
+    if (!value && !fadeOut) {
+        // A panel or a waiting booster takes over: gone at once, not fading over it.
+        hintView->SetActive(false);
+        return;
+    }
     if (value && !hintView->activeSelf()) {
         hintView->alpha = 0;
         hintView->SetActive(true);

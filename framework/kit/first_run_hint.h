@@ -47,7 +47,7 @@ protected:
 
 private:
     void OnMoved();
-    void Show(bool value);
+    void Show(bool value, bool fadeOut);
     Sequence Fade(float to);
     bool done_ = false;
     bool shown_ = false;

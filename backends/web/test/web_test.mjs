@@ -164,8 +164,7 @@ async function coloursAt(page, png, points, scale) {
 
 describe('the web build on a phone', () => {
   test('draws the board, plays a tapped move and has it back after a reload', async () => {
-    // A player who has moved before: the first-run hint would cover the middle row's empty cells.
-    const { context, page, messages } = await openPage(phone, () => localStorage.setItem('septet:HintClassic', 'i:1'));
+    const { context, page, messages } = await openPage();
     try {
       await page.goto(server.url);
       await waitIdle(page);
