@@ -9,6 +9,7 @@
 #include "framework/board/grid_neighbours.h"
 #include "framework/bricks/move_helper.h"
 #include "framework/bricks/sorting_order_applier.h"
+#include "framework/lastchance/last_chance_rules.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "presentation/sound/sound_collection.h"
@@ -128,6 +129,10 @@ void BaseGameController::BoosterExecute(const BoosterTarget& target) {
         return;
     }
     hook(*this, target);
+}
+
+std::string BaseGameController::LastChanceDescription(const septet::LastChance& lastChance) const {
+    return DescribeLastChance(lastChance);
 }
 
 void BaseGameController::SaveGameState() {

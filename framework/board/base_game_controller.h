@@ -135,6 +135,9 @@ public:
     virtual void LastChance(const septet::LastChance& lastChance);
     // Resumes play after a last chance.
     virtual void OnLastChanceCompleted() = 0;
+    // What LastChance clears by the rule, in the words the offer shows; a board that clears otherwise
+    // than the shared rule says so.
+    virtual std::string LastChanceDescription(const septet::LastChance& lastChance) const;
     // Records the selection (isBoosterSelected = active, boosterType = type), then raises or lowers what
     // the type's targets are: the board rectangle for Undo, Explosion and the two line boosters, the
     // bricks for ClearBrick and ClearNumber, the pieces for RemoveFigure, nothing for any other value.

@@ -264,7 +264,10 @@ void GameSelector::OnGameOver() {
     for (auto& button : boosters_)
         if (BoosterButton* b = button.get()) b->SetRaycast(false);
     if (gameOver) {
-        gameOver->SetLastChanceRule(CurrentPreset().lastChance);
+        if (BaseGameController* board = CurrentGame())
+            gameOver->SetLastChanceText(board->LastChanceDescription(CurrentPreset().lastChance));
+        else
+            gameOver->SetLastChanceRule(CurrentPreset().lastChance);
         gameOver->view().SetActive(true);
         gameOver->LastChance();
     }

@@ -37,8 +37,10 @@ void GameOverAds::ShowScore() {
     if (newBest) newBest->SetActive(score > 0 && score >= best);
 }
 
-void GameOverAds::SetLastChanceRule(const septet::LastChance& rule) {
-    if (ruleText) ruleText->text = DescribeLastChance(rule);
+void GameOverAds::SetLastChanceRule(const septet::LastChance& rule) { SetLastChanceText(DescribeLastChance(rule)); }
+
+void GameOverAds::SetLastChanceText(const std::string& text) {
+    if (ruleText) ruleText->text = text;
 }
 
 void GameOverAds::OnDisable() {

@@ -44,6 +44,8 @@ public:
     void ShowScore();
     // Says on the offer what the video will clear by this rule.
     void SetLastChanceRule(const septet::LastChance& rule);
+    // The same in the board's own words.
+    void SetLastChanceText(const std::string& text);
     // Ends the offer at once.
     void Skip();
 

@@ -349,6 +349,12 @@ void GameController_2048Bricks::LastChance(const septet::LastChance& lastChance)
     });
 }
 
+std::string GameController_2048Bricks::LastChanceDescription(const septet::LastChance& lastChance) const {
+    if (lastChance.lastChanceType != LastChanceType::LinesHorizontal) return BaseGameController::LastChanceDescription(lastChance);
+    const int lines = std::max(1, std::min(lastChance.linesCount, bricksCount.y));
+    return lines == 1 ? "A video clears the top row" : "A video clears the top " + std::to_string(lines) + " rows";
+}
+
 void GameController_2048Bricks::OnLastChanceCompleted() {
     Settle([this] {
         gameState->SetIsGameOver(false);

@@ -52,6 +52,7 @@ public:
     void StartGame() override;
     void SaveGame() override;
     void LastChance(const septet::LastChance& lastChance) override;
+    std::string LastChanceDescription(const septet::LastChance& lastChance) const override;
     void OnLastChanceCompleted() override;
     void HighlightBoosterTarget(BoosterType type, bool active) override;
     void HighlightField(bool active) override;

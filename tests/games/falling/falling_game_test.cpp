@@ -324,5 +324,20 @@ TEST_F(FallingBoostersTest, ClearingABrickLetsTheColumnFallAndMerge) {
     EXPECT_EQ(g.currentBrickCoords.x, 0);
 }
 
+TEST_F(FallingBoardTest, TheLastChanceOfferSaysTheTopRowsGo) {
+    // The board clears rows from the top, where a lost board is full, not the middle ones of the
+    // shared rule.
+    GameController_2048Bricks& g = Start();
+    LastChance rule;
+    rule.lastChanceType = LastChanceType::LinesHorizontal;
+    rule.linesCount = 3;
+    EXPECT_EQ(g.LastChanceDescription(rule), "A video clears the top 3 rows");
+    rule.linesCount = 1;
+    EXPECT_EQ(g.LastChanceDescription(rule), "A video clears the top row");
+    rule.lastChanceType = LastChanceType::Numbers;
+    rule.maxNumber = 8;
+    EXPECT_EQ(g.LastChanceDescription(rule), "A video clears every brick up to 8");
+}
+
 }  // namespace
 }  // namespace septet
