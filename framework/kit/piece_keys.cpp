@@ -266,10 +266,10 @@ bool PieceKeys::MeasureShape(DraggablePiece& piece, Shape& shape) const {
     if (positions.empty()) return false;
 
     constexpr float kMax = std::numeric_limits<float>::max();
-    Vec2 corner{kMax, kMax};
+    Vec2 corner{kMax, kMax}, top{-kMax, -kMax};
     for (Vec2 p : positions) {
-        corner.x = std::min(corner.x, p.x);
-        corner.y = std::min(corner.y, p.y);
+        corner = {std::min(corner.x, p.x), std::min(corner.y, p.y)};
+        top = {std::max(top.x, p.x), std::max(top.y, p.y)};
     }
     const Vec2 w = board->GetWorldBrickSize();
     if (w.x <= 0 || w.y <= 0) return false;
@@ -281,7 +281,7 @@ bool PieceKeys::MeasureShape(DraggablePiece& piece, Shape& shape) const {
         shape.span.x = std::max(shape.span.x, offset.x + 1);
         shape.span.y = std::max(shape.span.y, offset.y + 1);
     }
-    shape.corner = corner;
+    shape.middle = (corner + top) * 0.5f;
     shape.anchored = v.anchoredPosition;
     return true;
 }
@@ -296,10 +296,12 @@ Vec2 PieceKeys::AnchoredFor(DraggablePiece& piece, const Shape& shape, Coords an
     Vec3 corners[4];
     board->fieldTransform->GetWorldCorners(corners);
     const Vec2 w = board->GetWorldBrickSize();
-    const Vec2 target = corners[0].xy() + Vec2{((float)anchor.x + shape.pivot.x) * w.x, ((float)anchor.y + shape.pivot.y) * w.y};
-    Vec2 from = shape.corner, to = target;
+    // The middle of the cells' pivots, as the bricks' middle is the middle of theirs.
+    const Vec2 target = corners[0].xy() + Vec2{((float)anchor.x + shape.pivot.x + (float)(shape.span.x - 1) * 0.5f) * w.x,
+                                               ((float)anchor.y + shape.pivot.y + (float)(shape.span.y - 1) * 0.5f) * w.y};
+    Vec2 from = shape.middle, to = target;
     if (View* parent = piece.view().parent()) {
-        if (!parent->ScreenPointToLocal(shape.corner, from) || !parent->ScreenPointToLocal(target, to)) return shape.anchored;
+        if (!parent->ScreenPointToLocal(shape.middle, from) || !parent->ScreenPointToLocal(target, to)) return shape.anchored;
     }
     return shape.anchored + (to - from);
 }

@@ -73,18 +73,19 @@ protected:
 
 private:
     // The piece laid out as held (at its held scale and resting turn, where it stands now): each live
-    // brick's cell offset from the lower-left corner, and that corner in world space.
+    // brick's cell offset from the lower-left corner, and the middle of the bricks in world space.
     struct Shape {
         std::vector<Coords> offsets;
         Coords span{0, 0};
-        Vec2 corner;
+        Vec2 middle;
         Vec2 anchored;
         Vec2 pivot;
     };
     bool MeasureShape(DraggablePiece& piece, Shape& shape) const;
     // The anchor moved inside the board so the whole piece fits on it.
     Coords Clamped(Coords anchor, Coords span) const;
-    // The anchored position that stands the piece's corner on the anchor cell.
+    // The anchored position that centres the piece's bricks over its cells at the anchor (a piece
+    // whose bricks stand a little apart, as the merged pair, shares the gap out evenly).
     Vec2 AnchoredFor(DraggablePiece& piece, const Shape& shape, Coords anchor) const;
     void Place();  // the held piece to the anchor, faded where it does not fit
     void Release(DraggablePiece& piece);
