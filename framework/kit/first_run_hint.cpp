@@ -30,12 +30,17 @@ void FirstRunHint::Start() {
     } else {
         Listen(board->Moved, [this] { OnMoved(); });
     }
-    Show(world().clock().timeScale > 0, false);
+    Show(InPlay(), false);
 }
 
 void FirstRunHint::Update() {
     if (!hintView) return;
-    Show(!done_ && world().clock().timeScale > 0, false);
+    Show(InPlay(), false);
+}
+
+bool FirstRunHint::InPlay() const {
+    const GameState* state = board ? board->State() : nullptr;
+    return !done_ && world().clock().timeScale > 0 && !(state && state->IsGameOver());
 }
 
 void FirstRunHint::OnMoved() {

@@ -2,8 +2,8 @@
 // It shows on a board of a game the player has never moved in and goes for good with the first move:
 // the flag "Hint<game id>" in the settings store says the player has moved, so it stays gone across
 // restarts, game overs and new boards. A game with a best score above 0 counts as moved too (a game
-// played before the flag was kept). It is drawn only while game time runs: not on a locked game's page,
-// nor while a panel or a waiting booster holds the board still.
+// played before the flag was kept). It is drawn only while the board is in play: game time running (not
+// on a locked game's page, under a panel or beside a waiting booster) and the game not over.
 #pragma once
 
 #include <string>
@@ -47,6 +47,8 @@ protected:
 
 private:
     void OnMoved();
+    // Not yet moved, game time running and the game not over.
+    bool InPlay() const;
     void Show(bool value, bool fadeOut);
     Sequence Fade(float to);
     bool done_ = false;

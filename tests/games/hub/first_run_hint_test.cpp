@@ -104,6 +104,18 @@ TEST_F(FirstRunHintTest, ShowsOnlyWhileTheBoardIsInPlay) {
     EXPECT_FALSE(HintShown());
 }
 
+TEST_F(FirstRunHintTest, ALostBoardStoredByAnEarlierBuildShowsNoHint) {
+    // Full, in a chequer with nothing to merge, and never moved in as far as the store knows.
+    std::map<std::pair<int, int>, int> bricks;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) bricks[{x, y}] = (x + y) % 2 ? 4 : 2;
+    StoreClassic(bricks, {8, 8, 8});
+    Start();
+    t.RunFor(0.5f);
+    ASSERT_TRUE(Board().State()->IsGameOver());
+    EXPECT_FALSE(HintShown());
+}
+
 using testing::FallingBoardTest;
 
 TEST_F(FallingBoardTest, FirstRunHintWaitsForThePlayersOwnCommand) {
