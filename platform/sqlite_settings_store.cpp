@@ -320,6 +320,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
         sqlite3_close_v2(db);
         return readOnly(message);
     };
+    // A new file holds nothing to lose: it is made a settings database without waiting for the disk
+    // (four syncs, several milliseconds of a first start); a crash meanwhile leaves a file that the
+    // next start finds empty or damaged and starts anew either way.
+    if (found.kind == Inspection::Kind::Empty && !Execute(db, "PRAGMA synchronous=OFF")) return failWriting();
     {
         Statement journal(db, "PRAGMA journal_mode=WAL");
         if (!journal.ok() || sqlite3_step(journal.get()) != SQLITE_ROW) return failWriting();
@@ -327,10 +331,10 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
         if (!mode || std::strcmp(reinterpret_cast<const char*>(mode), "wal") != 0)
             Log::Info("settings: " + Quoted(path) + " runs without a write-ahead log");
     }
-    if (!Execute(db, durability == Durability::PowerCut ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
-        return failWriting();
     if (found.kind == Inspection::Kind::Empty &&
         !Execute(db, "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value)"))
+        return failWriting();
+    if (!Execute(db, durability == Durability::PowerCut ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL"))
         return failWriting();
     sqlite3_stmt* upsert = nullptr;
     if (sqlite3_prepare_v3(db, kUpsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK || !upsert) {
