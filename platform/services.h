@@ -19,11 +19,29 @@ struct AudioClip {
 
 class Audio {
 public:
+    using ClipMaker = std::function<std::shared_ptr<const AudioClip>()>;
+
     virtual ~Audio() = default;
-    virtual void RegisterClip(std::shared_ptr<const AudioClip> clip) { clips_[clip->name] = std::move(clip); }
+    virtual void RegisterClip(std::shared_ptr<const AudioClip> clip) {
+        makers_.erase(clip->name);
+        clips_[clip->name] = std::move(clip);
+    }
+    // Registers the clip `make` returns, under `name`. Services that hand their clips over to
+    // something else make it at once; the others make it when it is first looked for, so that no start
+    // waits for sounds that have not been played yet (synthesising them was a fifth of a headless run).
+    virtual void RegisterClipMaker(const std::string& /*name*/, ClipMaker make) {
+        if (auto clip = make()) RegisterClip(std::move(clip));
+    }
+    bool HasClip(const std::string& name) const { return clips_.count(name) || makers_.count(name); }
     std::shared_ptr<const AudioClip> FindClip(const std::string& name) const {
         auto it = clips_.find(name);
-        return it == clips_.end() ? nullptr : it->second;
+        if (it != clips_.end()) return it->second;
+        auto maker = makers_.find(name);
+        if (maker == makers_.end()) return nullptr;
+        std::shared_ptr<const AudioClip> clip = maker->second();
+        makers_.erase(maker);
+        if (!clip) return nullptr;
+        return clips_[name] = std::move(clip);
     }
     // Plays a registered clip; an unknown name plays nothing.
     virtual void Play(const std::string& clip, float pitch, float volume) = 0;
@@ -31,7 +49,15 @@ public:
     bool IsMasterOn() const { return masterOn_; }
 
 protected:
-    std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    // RegisterClipMaker for services that make clips on first use.
+    void KeepClipMaker(const std::string& name, ClipMaker make) {
+        clips_.erase(name);
+        makers_[name] = std::move(make);
+    }
+
+    // Filled by FindClip as clips are first used.
+    mutable std::map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    mutable std::map<std::string, ClipMaker> makers_;
     bool masterOn_ = true;
 };
 
@@ -45,6 +71,7 @@ public:
         bool audible;
     };
     std::vector<Played> played;
+    void RegisterClipMaker(const std::string& name, ClipMaker make) override { KeepClipMaker(name, std::move(make)); }
     void Play(const std::string& clip, float pitch, float volume) override {
         played.push_back({clip, pitch, volume, masterOn_ && FindClip(clip) != nullptr});
     }

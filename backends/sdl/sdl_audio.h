@@ -28,6 +28,7 @@ public:
     // A device quiet for this long is closed, so that its thread stops waking; the next sound opens it.
     Uint64 closeAfterMs = 3000;
 
+    void RegisterClipMaker(const std::string& name, ClipMaker make) override { KeepClipMaker(name, std::move(make)); }
     void Play(const std::string& clip, float pitch, float volume) override;
     void SetMasterOn(bool on) override;
     // Audio output is usable as far as is known: the subsystem started and no device failed to open

@@ -114,7 +114,8 @@ std::shared_ptr<AudioClip> SynthesizeClip(SoundId id) {
 
 void RegisterSoundClips(Audio& audio) {
     for (SoundId id : kAllSoundIds)
-        if (!audio.FindClip(SoundClipName(id))) audio.RegisterClip(SynthesizeClip(id));
+        if (!audio.HasClip(SoundClipName(id)))
+            audio.RegisterClipMaker(SoundClipName(id), [id] { return SynthesizeClip(id); });
 }
 
 const char* SoundClipName(SoundId id) {

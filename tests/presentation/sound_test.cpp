@@ -94,6 +94,37 @@ TEST(SoundClips, RegistrationKeepsClipsAlreadyThere) {
     for (SoundId id : kAllSoundIds) EXPECT_NE(tw.audio().FindClip(SoundClipName(id)), nullptr);
 }
 
+TEST(SoundClips, AClipIsMadeWhenFirstLookedForAndOnlyOnce) {
+    SilentAudio audio;
+    int made = 0;
+    auto maker = [&made](const char* name) {
+        return [&made, name] {
+            ++made;
+            auto clip = std::make_shared<AudioClip>();
+            clip->name = name;
+            clip->samples = {0.5f};
+            return clip;
+        };
+    };
+    audio.RegisterClipMaker("late", maker("late"));
+    audio.RegisterClipMaker("replaced", maker("replaced"));
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(audio.HasClip("late"));
+    auto first = audio.FindClip("late");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(audio.FindClip("late"), first);
+    EXPECT_EQ(made, 1);
+    // A clip registered over a maker not yet used is the one found; the maker never runs.
+    auto own = std::make_shared<AudioClip>();
+    own->name = "replaced";
+    audio.RegisterClip(own);
+    EXPECT_EQ(audio.FindClip("replaced"), own);
+    EXPECT_EQ(made, 1);
+    audio.Play("late", 1, 1);
+    ASSERT_EQ(audio.played.size(), 1u);
+    EXPECT_TRUE(audio.played[0].audible);
+}
+
 // ---- playing ----
 
 TEST(PlaySfxTest, PitchIsDrawnFromTheRangeWithoutTouchingTheGamesRandom) {
