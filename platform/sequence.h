@@ -15,6 +15,10 @@ namespace septet {
 
 // Resume on the next frame.
 struct NextFrame {};
+// Resume on the next frame in which game time moves: a step of something that runs on game time (a
+// tween reading deltaTime). While game time stands still such a sequence sleeps, and does not keep the
+// world from going idle.
+struct NextGameFrame {};
 // Resume once this much game time has passed (stands still while the time scale is 0).
 struct WaitSeconds {
     float seconds = 0;
@@ -80,7 +84,7 @@ private:
     std::shared_ptr<State> state_;
 };
 
-enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, Until, Child, Join };
+enum class WaitKind { None, NextFrame, NextGameFrame, Seconds, SecondsRealtime, Until, Child, Join };
 
 class Sequence {
 public:
@@ -113,6 +117,10 @@ public:
 
         coro::suspend_always await_transform(NextFrame) {
             wait = WaitKind::NextFrame;
+            return {};
+        }
+        coro::suspend_always await_transform(NextGameFrame) {
+            wait = WaitKind::NextGameFrame;
             return {};
         }
         coro::suspend_always await_transform(WaitSeconds w) {

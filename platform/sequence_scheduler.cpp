@@ -87,7 +87,8 @@ bool SequenceScheduler::Ready(const Slot& slot) {
     auto& p = slot.handle.promise();
     switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
+        case WaitKind::NextFrame:
+        case WaitKind::NextGameFrame: return true;
         case WaitKind::Seconds:
         case WaitKind::SecondsRealtime: return p.remaining <= kWaitEpsilon;
         case WaitKind::Until: return !p.predicate || p.predicate();
@@ -103,6 +104,7 @@ void SequenceScheduler::Run(const FrameClock& clock) {
         if (!s->handle || s->cancelled) continue;
         auto& p = s->handle.promise();
         if (p.suspendedFrame >= clock.frameCount) continue;  // suspended during this frame
+        if (p.wait == WaitKind::NextGameFrame && clock.deltaTime <= 0) continue;  // game time stands still
         if (p.wait == WaitKind::Seconds) p.remaining -= clock.deltaTime;
         if (p.wait == WaitKind::SecondsRealtime) p.remaining -= clock.unscaledDeltaTime;
         if (Ready(*s)) Resume(s, clock.frameCount);
@@ -121,6 +123,20 @@ bool SequenceScheduler::Empty() const {
     for (auto& s : slots_)
         if (s->handle && !s->cancelled) return false;
     return true;
+}
+
+bool SequenceScheduler::Busy(bool gameTimeStopped) const {
+    for (auto& s : slots_) {
+        if (!s->handle || s->cancelled) continue;
+        const auto& p = s->handle.promise();
+        // A sub-sequence, or work that a join waits for, counts where it runs.
+        if (p.wait == WaitKind::Child) continue;
+        if (p.wait == WaitKind::Join && !Ready(*s)) continue;
+        if (gameTimeStopped && p.wait == WaitKind::NextGameFrame) continue;
+        if (gameTimeStopped && p.wait == WaitKind::Seconds && !Ready(*s)) continue;
+        return true;
+    }
+    return false;
 }
 
 void SequenceScheduler::Clear() {

@@ -31,6 +31,9 @@ public:
     // them).
     int Count(const Behaviour* owner, long long ownerSerial) const;
     bool Empty() const;
+    // Whether a sequence has work for the coming frames: not one that waits for another (the other
+    // counts), nor, while game time stands still, one that waits on game time.
+    bool Busy(bool gameTimeStopped) const;
     // Slots held, ended ones included until the next Run clears them.
     int SlotCount() const { return (int)slots_.size(); }
     void Clear();

@@ -351,9 +351,12 @@ void World::Step(float unscaledDelta) {
 bool World::IsIdle() const {
     if (input_.HasPending() || !endOfFrameDestroys_.empty() || !delayedDestroys_.empty() || !reloadRequest_.empty())
         return false;
-    if (!sequences_.Empty()) return false;
+    // While game time stands still, what runs on game time waits for it, and only real-time work
+    // (panel motion, the hub's chrome) keeps the world awake.
+    const bool gameTimeStopped = clock_.IsGameTimePaused() || clock_.timeScale <= 0;
+    if (sequences_.Busy(gameTimeStopped)) return false;
     for (Animator* a : animators_)
-        if (a && a->IsActiveAndEnabled() && a->IsPlaying()) return false;
+        if (a && a->IsActiveAndEnabled() && a->IsPlaying() && (a->unscaledTime || !gameTimeStopped)) return false;
     return true;
 }
 

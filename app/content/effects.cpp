@@ -20,7 +20,7 @@ Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTim
         self->SetPosition(p);
         float s = 1 - 0.35f * k;
         self->localScale = {s, s, 1};
-        co_await NextFrame{};
+        co_await NextGameFrame{};
         t += World::Get().clock().deltaTime;
     }
     if (!self) co_return;
@@ -32,7 +32,7 @@ Sequence Fly(Ref<View> self, Vec2 from, Vec2 to, float flightTime, float fadeTim
     t = 0;
     while (self && t < fadeTime) {
         self->alpha = 1 - t / fadeTime;
-        co_await NextFrame{};
+        co_await NextGameFrame{};
         t += World::Get().clock().deltaTime;
     }
     if (self) self->alpha = 0;
@@ -55,7 +55,7 @@ Sequence Burst(Ref<View> self, float duration) {
                 c->alpha = 1 - k * k;
             }
         }
-        co_await NextFrame{};
+        co_await NextGameFrame{};
         t += World::Get().clock().deltaTime;
     }
     if (self) self->alpha = 0;

@@ -122,7 +122,7 @@ void ScorePopups::Play(Slot& slot, const std::string& text, float size, Vec2 cel
 
     Ref<View> target = slot.view;
     std::shared_ptr<Motion> motion = slot.motion;
-    StartSequence(MoveHelper::DoInterpolation(
+    StartSequence(MoveHelper::DoPassingInterpolation(
         life,
         [target, motion, rise, pop](float f) {
             if (!target || !target->activeSelf()) return false;

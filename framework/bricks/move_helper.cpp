@@ -39,16 +39,28 @@ float LastFrame() { return World::Get().clock().deltaTime; }
 
 }  // namespace
 
-Sequence MoveHelper::DoInterpolation(float duration, std::function<bool(float)> apply,
-                                     std::function<void()> onComplete) {
+namespace {
+template <class FrameWait>
+Sequence Interpolate(float duration, std::function<bool(float)> apply, std::function<void()> onComplete) {
     float t = LastFrame();
     while (t < duration) {
         if (apply && !apply(t / duration)) co_return;
-        co_await NextFrame{};
+        co_await FrameWait{};
         t += LastFrame();
     }
     if (apply && !apply(1)) co_return;
     if (onComplete) onComplete();
+}
+}  // namespace
+
+Sequence MoveHelper::DoInterpolation(float duration, std::function<bool(float)> apply,
+                                     std::function<void()> onComplete) {
+    return Interpolate<NextGameFrame>(duration, std::move(apply), std::move(onComplete));
+}
+
+Sequence MoveHelper::DoPassingInterpolation(float duration, std::function<bool(float)> apply,
+                                            std::function<void()> onComplete) {
+    return Interpolate<NextFrame>(duration, std::move(apply), std::move(onComplete));
 }
 
 Sequence MoveHelper::DoLocalMove(View* view, Vec2 position) {

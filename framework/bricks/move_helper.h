@@ -37,8 +37,13 @@ public:
     // last frame counts as the first elapsed time, so a duration of no more than one frame applies the
     // end at once. apply receives the fraction (1 exactly at the end) and returns false when its target
     // is gone, which ends the sequence without onComplete.
+    // It sleeps while game time stands still, so a move frozen under a panel keeps no frame loop awake.
     static Sequence DoInterpolation(float duration, std::function<bool(float fraction)> apply,
                                     std::function<void()> onComplete);
+    // The same for a passing effect that ends when game time stops: stepped on every frame, so apply
+    // sees the stop (GameTimeStopped) and can end it there.
+    static Sequence DoPassingInterpolation(float duration, std::function<bool(float fraction)> apply,
+                                           std::function<void()> onComplete);
 };
 
 }  // namespace septet

@@ -74,7 +74,7 @@ Sequence GameOverAds::Countdown(float time) {
     while (remaining > 0) {
         remaining -= world().clock().deltaTime;
         SetBarWidth(std::max(remaining, 0.0f) / time * maskSize);
-        co_await NextFrame{};
+        co_await NextGameFrame{};
     }
     co_await WaitSeconds{kTimerOverDelay};
     OnTimerOver();

@@ -366,7 +366,7 @@ void NoPathWarning::Warn(Coords cell) {
     View* tile = field ? field->Find(BaseGameController::CellViewName(cell)) : nullptr;
     if (!tile) return;
     // A swing that dies away, played on the animation offset, so the cell's place is never touched.
-    StartSequence(MoveHelper::DoInterpolation(
+    StartSequence(MoveHelper::DoPassingInterpolation(
         kShakeTime,
         [tile = Ref<View>(tile)](float f) {
             if (!tile) return false;

@@ -144,7 +144,7 @@ Sequence GameController_2048Bricks::Descend() {
     // Held for as long as this sequence lives, also when it is stopped from outside.
     WorkHolds::Hold running = descent_.Take();
     while (MayDescend()) {
-        co_await NextFrame{};
+        co_await NextGameFrame{};
         if (!MayDescend()) break;
         timeSinceMoveDown += world().clock().deltaTime;
         // At most one step a frame; the remainder carries over.

@@ -55,6 +55,50 @@ TEST_F(SequenceTest, TimeScaleZeroHaltsWaitsButNotRealtimeWaits) {
     EXPECT_TRUE(gameDone);
 }
 
+// While game time stands still, work on game time sleeps and lets the world go idle; real-time work and
+// a wait whose time is already up keep it awake; everything goes on once game time moves again.
+TEST_F(SequenceTest, WorkOnGameTimeSleepsWhileGameTimeStandsStill) {
+    struct Local {
+        static Sequence Tween(int* steps, int count) {
+            for (int i = 0; i < count; ++i) {
+                co_await NextGameFrame{};
+                ++*steps;
+            }
+        }
+        static Sequence Real(bool* done) {
+            co_await WaitSecondsRealtime{0.2f};
+            *done = true;
+        }
+    };
+    int steps = 0;
+    bool waited = false, realDone = false;
+    host->StartSequence(Local::Tween(&steps, 10));
+    DelayedCall(*host, 0.5f, [&] { waited = true; });
+    t.RunFrames(2);
+    ASSERT_EQ(steps, 2);
+    EXPECT_FALSE(t.world().IsIdle());
+
+    const int panel = 0;
+    t.world().PauseGameTime(&panel);
+    t.RunFrames(30);
+    EXPECT_EQ(steps, 2) << "a game-time step ran while game time stood still";
+    EXPECT_FALSE(waited);
+    EXPECT_TRUE(t.world().IsIdle()) << "sleeping game-time work kept the world awake";
+
+    host->StartSequence(Local::Real(&realDone));
+    EXPECT_FALSE(t.world().IsIdle()) << "real-time work must keep the world awake";
+    t.RunFor(0.3f);
+    EXPECT_TRUE(realDone);
+    EXPECT_TRUE(t.world().IsIdle());
+
+    t.world().ResumeGameTime(&panel);
+    EXPECT_FALSE(t.world().IsIdle());
+    t.RunFor(0.6f);
+    EXPECT_EQ(steps, 10);
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(t.world().IsIdle());
+}
+
 TEST_F(SequenceTest, DestroyedOwnerOrStopNeverCompletes) {
     bool fired = false;
     DelayedCall(*host, 0.2f, [&] { fired = true; });

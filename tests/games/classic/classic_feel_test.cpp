@@ -36,6 +36,28 @@ TEST_F(ClassicBoardTest, AMoveSurvivesARestartInTheMiddleOfItsLandings) {
     EXPECT_EQ(StoredState()->fieldSaves.size(), 1u);  // the move's own snapshot, once
 }
 
+// A panel opened while the bricks land stops game time: the board waits where it is, the world goes
+// idle (no frames are drawn for nothing), and the move ends as usual once the panel closes.
+TEST_F(ClassicBoardTest, ABoardStoppedMidMoveLetsTheWorldSleepAndFinishesAfterwards) {
+    StoreGame({{{0, 0}, 2}, {{2, 2}, 4}}, {1, 2, 4});
+    GameController& g = Start();
+    ClickCell(0, 0);
+    ClickCell(0, 5);
+    t.RunFor(0.4f);
+    ASSERT_TRUE(g.isAnimating);
+    const std::vector<int> decided = StoredState()->field;
+    const int panel = 0;
+    t.world().PauseGameTime(&panel);
+    t.RunFrames(2);
+    EXPECT_TRUE(t.world().IsIdle());
+    t.RunFor(2);
+    EXPECT_TRUE(g.isAnimating) << "the board went on while game time stood still";
+    t.world().ResumeGameTime(&panel);
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_FALSE(g.isAnimating);
+    EXPECT_EQ(LiveField(), decided);
+}
+
 TEST_F(ClassicBoardTest, TapsWhileThePreviewLandsAreKeptAndMadeWhenTheBoardIsFree) {
     StoreGame({{{0, 0}, 2}, {{2, 2}, 4}}, {1, 2, 4});
     GameController& g = Start();
