@@ -57,6 +57,7 @@ bool InputRouter::GetKeyDown(Key key) const {
 
 void InputRouter::ProcessFrame(World& world) {
     keysThisFrame_.clear();
+    pressesThisFrame_.clear();
     auto events = std::move(queue_);
     queue_.clear();
     for (auto& e : events) Process(world, e);
@@ -108,6 +109,7 @@ void InputRouter::Process(World& world, const Event& in) {
     e.pointerId = in.pointerId;
     switch (in.kind) {
         case Event::Kind::Down: {
+            pressesThisFrame_.push_back(in.pointerId);
             st = PointerState{};
             st.down = true;
             st.pressPosition = st.lastPosition = in.position;

@@ -47,6 +47,10 @@ public:
     void PointerUp(Vec2 p, int id) { queue_.push_back({Event::Kind::Up, p, id}); }
     void KeyDown(Key key) { queue_.push_back({Event::Kind::Key, {}, 0, key}); }
     bool GetKeyDown(Key key) const;
+    // The keys pressed during the current frame, in the order they came.
+    const std::vector<Key>& KeysDown() const { return keysThisFrame_; }
+    // The pointers pressed during the current frame, by id.
+    const std::vector<int>& PointerPresses() const { return pressesThisFrame_; }
     bool HasPending() const { return !queue_.empty(); }
 
     // Delivers the events queued since the last frame, hit-testing in the world.
@@ -78,6 +82,7 @@ private:
 
     std::vector<Event> queue_;
     std::vector<Key> keysThisFrame_;
+    std::vector<int> pressesThisFrame_;
     std::map<int, PointerState> pointers_;
 };
 

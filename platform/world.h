@@ -110,6 +110,9 @@ public:
     void KeyDown(Key key) { input_.KeyDown(key); }
     // Pressed during the current frame.
     bool GetKeyDown(Key key) const { return input_.GetKeyDown(key); }
+    const std::vector<Key>& KeysDown() const { return input_.KeysDown(); }
+    // The pointers pressed during the current frame, by id.
+    const std::vector<int>& PointerPresses() const { return input_.PointerPresses(); }
 
     // Destruction at the end of this frame, or after a delay in game time.
     void Destroy(View* view, float delay = 0);

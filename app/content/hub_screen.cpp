@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "app/content/back_key.h"
 #include "app/content/board_templates.h"
 #include "app/content/clips.h"
 #include "app/content/content.h"
+#include "app/content/keyboard_focus.h"
 #include "app/content/layout.h"
 #include "app/content/theme_picker.h"
 #include "app/content/view_building.h"
@@ -133,15 +133,26 @@ protected:
     }
 };
 
-// Coins left, the score and the best score in the middle, sound, theme and restart right. Returns the
-// theme button's toggle, which opens the theme picker.
-Toggle* BuildTopBar(View& parent) {
+// The key list button left, then the coins, the score and the best score in the middle, sound, theme
+// and restart right. Returns the theme button's toggle, which opens the theme picker, and the key list
+// button's, which opens the key list.
+struct TopBarToggles {
+    Toggle* theme = nullptr;
+    Toggle* keys = nullptr;
+};
+TopBarToggles BuildTopBar(View& parent) {
     View& screen = *parent.AddChild("TopBar");
     screen.Stretch();
 
+    View* help = Place(screen, "Help", 40 + kRoundButton / 2, kTopBarCentre, {kRoundButton, kRoundButton});
+    RoundButton(*help, icons::kQuestion);
+    auto* keysToggle = help->Add<Toggle>();
+    keysToggle->SetIsOn(false, false);
+
     // The coin flies to the view named "CoinsCounter" and bumps it; the icon is its child, left of the
-    // digits, so the bump moves both.
-    View* coins = Place(screen, "CoinsCounter", 136 + 110, kTopBarCentre, {220, 100});
+    // digits, so the bump moves both. The digits shrink to stay clear of the score.
+    constexpr float kCoinsLeft = 276, kCoinsWidth = 150;
+    View* coins = Place(screen, "CoinsCounter", kCoinsLeft + kCoinsWidth / 2, kTopBarCentre, {kCoinsWidth, 100});
     AddText(*coins, kCounterText, TextAlign::Left);
     auto* coinsAnimator = coins->Add<Animator>();
     coinsAnimator->clips = PopClips();
@@ -189,7 +200,7 @@ Toggle* BuildTopBar(View& parent) {
     View* restart = Place(screen, "Restart", 976, kTopBarCentre, {kRoundButton, kRoundButton});
     RoundButton(*restart, icons::kRestart);
     restart->Add<RestartAsk>();
-    return themeToggle;
+    return {themeToggle, keysToggle};
 }
 
 // The views the hub is wired to, gathered while the screen is built.
@@ -385,12 +396,12 @@ View* BuildHubScreen(World& world, View& parent) {
     AddImage(*screen, "", false);
     screen->Add<SetThemeBackground>();
     screen->Add<SetCameraColor>();
-    screen->Add<BackKey>();
+    auto* focus = screen->Add<KeyboardFocus>();
 
     View* boards = screen->AddChild("Boards");
     boards->Stretch();
 
-    Toggle* themeToggle = BuildTopBar(*screen);
+    const TopBarToggles toggles = BuildTopBar(*screen);
 
     View* boosterBar = Band(*screen, "BoosterBar", kBoosterBarTop, kBoosterBarBottom);
     boosterBar->Add<LinearLayoutGroup>(LayoutAxis::Horizontal)->spacing = 24;
@@ -426,10 +437,16 @@ View* BuildHubScreen(World& world, View& parent) {
 
     View* gameOverView = world.Instantiate("GameOverPanel", screen);
     View* boostersPanelView = world.Instantiate("BoostersPanel", screen);
-    ConnectThemePanel(*world.Instantiate("ThemePanel", screen), *themeToggle);
+    ConnectThemePanel(*world.Instantiate("ThemePanel", screen), *toggles.theme);
     View* restartConfirm = world.Instantiate("RestartConfirmPanel", screen);
     if (View* restart = screen->FindDeep("Restart"))
         if (auto* ask = restart->Get<RestartAsk>()) ask->panel = restartConfirm->Get<RestartConfirmPanel>();
+
+    // Over the other panels: F1 opens it over whatever board shows.
+    auto* keysPanel = BuildKeysPanel(*screen)->Get<Panel>();
+    keysPanel->showToggle = toggles.keys;
+    focus->keysPanel = keysPanel;
+    focus->ring = BuildFocusRing(*screen);
 
     screen->AddChild("Ads")->Add<AdsController>();
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/key_list.h"
+
 namespace septet {
 
 namespace {
@@ -125,6 +127,9 @@ std::string UsageText(const std::string& program) {
            "  dump FILE         the active view tree as JSON\n"
            "  quit\n"
            "Blank lines and lines starting with # are ignored.\n"
+           "\n"
+           "Keys while playing:\n" +
+           PlayKeysText(2, 19) +
            "\n"
            "Exit status: 0 on success, 1 when the program fails while running, 2 for a bad command\n"
            "line or script, or when there is no display to open a window on.\n";
