@@ -505,7 +505,8 @@ View* BuildKeysPanel(View& parent) {
     content->Add<Pause>();
 
     constexpr float kTitleCentre = kCardPadding + 42, kFirstRow = 200, kRowPitch = 72;
-    constexpr float kKeysWidth = 330;
+    // Both columns a little under the label size, so the longest key and the longest words share a row.
+    constexpr float kKeysWidth = 320, kRowText = 36;
     const std::vector<KeyUse>& keys = PlayKeys();
     const float height = kFirstRow + kRowPitch * (float)keys.size() + kCardPadding - kRowPitch / 2;
     View* card = Card(*content, height);
@@ -519,14 +520,14 @@ View* BuildKeysPanel(View& parent) {
         View* keyView = Child(*row, "Keys", {kKeysWidth, kRowPitch});
         keyView->anchorMin = keyView->anchorMax = {0, 0.5f};
         keyView->pivot = {0, 0.5f};
-        Text* keyText = AddText(*keyView, kLabelText, TextAlign::Left);
+        Text* keyText = AddText(*keyView, kRowText, TextAlign::Left);
         keyText->text = keys[i].keys;
         // The keys in the accent colour, the words in the text colour.
         if (auto* colour = keyView->Get<SetThemeColor>()) colour->colorType = SetThemeColor::ColorType::Button;
-        View* actionView = Child(*row, "Action", {kCardContentWidth - kKeysWidth, kRowPitch});
+        View* actionView = Child(*row, "Action", {kCardContentWidth - kKeysWidth - 16, kRowPitch});
         actionView->anchorMin = actionView->anchorMax = {1, 0.5f};
         actionView->pivot = {1, 0.5f};
-        AddText(*actionView, kLabelText, TextAlign::Left, false)->text = keys[i].action;
+        AddText(*actionView, kRowText, TextAlign::Left, false)->text = keys[i].action;
     }
     content->SetActive(false);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/key_list.h"
+
 namespace septet {
 namespace {
 
@@ -27,6 +29,23 @@ TEST(Options, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(ParseOptions({"--version", "--frames", "3"}, o).kind, ParseResult::Kind::Version);
     // A bad option still counts as an error, as with getopt.
     EXPECT_EQ(ParseOptions({"--help", "--bogus"}, o).kind, ParseResult::Kind::Error);
+}
+
+TEST(Options, HelpListsThePlayKeysWithTheirActionsLinedUp) {
+    const std::string help = UsageText("septet");
+    const size_t section = help.find("Keys while playing:\n");
+    ASSERT_NE(section, std::string::npos);
+    size_t column = std::string::npos;
+    for (const KeyUse& use : PlayKeys()) {
+        SCOPED_TRACE(use.keys);
+        const size_t line = help.find(std::string("\n  ") + use.keys, section);
+        ASSERT_NE(line, std::string::npos);
+        const size_t action = help.find(use.action, line);
+        ASSERT_EQ(help.find('\n', line + 1), action + std::string(use.action).size());
+        const size_t at = action - line;
+        if (column == std::string::npos) column = at;
+        EXPECT_EQ(at, column);
+    }
 }
 
 TEST(Options, RejectsValuesOutOfRangeNamingTheOption) {
