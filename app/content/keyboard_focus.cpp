@@ -8,6 +8,7 @@
 #include "app/content/view_building.h"
 #include "framework/board/base_game_controller.h"
 #include "framework/hub/game_selector.h"
+#include "framework/kit/board_cursor.h"
 #include "framework/kit/falling_input.h"
 #include "framework/kit/keyboard_board.h"
 #include "platform/key_list.h"
@@ -20,10 +21,6 @@
 namespace septet::content {
 
 namespace {
-
-// The board cursor taps through the world's input under this pointer id; those taps are the
-// keyboard's own and leave the focus where it is.
-constexpr int kCursorPointerId = 90;
 
 bool IsOpen(const Panel& panel) { return panel.content && panel.content->ActiveInHierarchy(); }
 
@@ -63,7 +60,7 @@ void Press(View& view) {
         if (c->IsActiveAndEnabled() && (c->PointerHandlers() & kHandlesPointerClick)) takers.emplace_back(c.get());
     PointerEvent e;
     e.position = e.pressPosition = WorldCentre(view);
-    e.pointerId = kCursorPointerId;
+    e.pointerId = kKeyboardPointerId;
     e.pressView = &view;
     for (const Ref<Behaviour>& ref : takers)
         if (Behaviour* c = ref.get(); c && c->IsActiveAndEnabled()) c->OnPointerClick(e);
@@ -405,7 +402,7 @@ void KeyboardFocus::Update() {
     // would be most of what a frame with a pulsing brick costs).
     if (world().KeysDown().empty() && !button_ && !board_ && !boardAfterPaging_) return;
     for (int id : world().PointerPresses())
-        if (id != kCursorPointerId) {
+        if (id != kKeyboardPointerId) {
             ClearFocus();
             break;
         }

@@ -200,14 +200,15 @@ TEST_F(ClassicHubKeysTest, TheCursorAimsAWaitingBoosterAndTheRingRisesOverTheBlo
     Start();
     BaseGameController& board = Board();
     BoardCursor& cursor = *board.view().Get<BoardCursor>();
-    BoardKeys keys(t, board.view());
-    keys.Focus();
     t.Click(Booster("ClearBrick").view());
     ASSERT_TRUE(board.isBoosterSelected);
+    // The hub's focus hands the first key to the board, whose cursor moves off the middle cell.
+    t.Press(Key::Left);
     t.RunFrames(1);
+    ASSERT_TRUE(cursor.ring());
     EXPECT_TRUE(cursor.ring()->overrideSorting);
     EXPECT_EQ(cursor.ring()->sortingOrder, board.HighlightSortingOrder());
-    keys.Press({Key::Left, Key::Enter});
+    t.Press(Key::Enter);
     ASSERT_TRUE(t.RunUntilIdle());
     EXPECT_EQ(Bricks(), (std::vector<int>{2})) << "the 16 under the cursor went, and only it";
     EXPECT_FALSE(board.isBoosterSelected);

@@ -5,8 +5,11 @@
 
 #include "app/content/keyboard_focus.h"
 #include "economy/ads_ids.h"
+#include "framework/boosters/boosters_panel.h"
+#include "framework/kit/board_cursor.h"
 #include "framework/kit/keyboard_board.h"
 #include "platform/key_list.h"
+#include "economy/monetize_button.h"
 #include "presentation/sound/sfx_button.h"
 #include "tests/games/hub/hub_test_support.h"
 
@@ -249,13 +252,36 @@ TEST_F(HubFocusTest, AWaitingBoosterGivesTheBoardTheFocusAndEscapeCancelsIt) {
     EXPECT_FALSE(Board().isBoosterSelected);
 }
 
+TEST_F(HubFocusTest, ABoosterIsBoughtAndUsedWithKeysAlone) {
+    UserProgress::Current().SetCoins(100);
+    StoreClassic({{{4, 4}, 16}, {{0, 0}, 8}}, {2, 2, 2});
+    Start();
+    auto& panel = *t.Require("BoostersPanel").Get<BoostersPanel>();
+    TabTo("Booster_ClearHorizontalLine");
+    t.Press(Key::Enter);
+    ASSERT_TRUE(panel.content->activeSelf());
+    EXPECT_EQ(Focused(), "Close");  // opening the panel spends nothing
+    t.Press(Key::Tab);
+    ASSERT_EQ(Focus().FocusedButton(), &panel.monetizeButton->buy->view());
+    t.Press(Key::Enter);
+    EXPECT_EQ(UserProgress::Current().Coins(), 50);
+    ASSERT_TRUE(Board().isBoosterSelected);
+    // The board holds the focus while the booster waits; its cursor starts on the middle cell.
+    ASSERT_TRUE(Focus().FocusedBoard());
+    t.Press(Key::Enter);
+    ASSERT_TRUE(t.RunUntilIdle());
+    EXPECT_FALSE(Board().isBoosterSelected);
+    EXPECT_EQ(Held("ClassicClearHorizontalLine"), 0);
+    EXPECT_EQ(Bricks(), (std::vector<int>{8})) << "the line through the middle cell went";
+}
+
 TEST_F(HubFocusTest, APointerPressTakesTheFocusAwayButTheCursorsOwnTapsDoNot) {
     Start();
     FakeKeyboardBoard& board = FakeBoard();
     t.Press(Key::Tab);
     ASSERT_TRUE(RingShown());
-    t.world().PointerDown(t.CentreOf(t.Require("Score")), 90);
-    t.world().PointerUp(t.CentreOf(t.Require("Score")), 90);
+    t.world().PointerDown(t.CentreOf(t.Require("Score")), kKeyboardPointerId);
+    t.world().PointerUp(t.CentreOf(t.Require("Score")), kKeyboardPointerId);
     t.RunFrames(1);
     EXPECT_EQ(Focused(), "Help");
     t.TapAt(t.CentreOf(t.Require("Score")));  // on nothing that takes a tap
