@@ -202,12 +202,13 @@ TEST_F(ClassicHubKeysTest, TheCursorAimsAWaitingBoosterAndTheRingRisesOverTheBlo
     BoardCursor& cursor = *board.view().Get<BoardCursor>();
     t.Click(Booster("ClearBrick").view());
     ASSERT_TRUE(board.isBoosterSelected);
-    // The hub's focus hands the first key to the board, whose cursor moves off the middle cell.
+    // The hub's focus hands the first key to the board, which shows its cursor; the next one moves it.
     t.Press(Key::Left);
     t.RunFrames(1);
     ASSERT_TRUE(cursor.ring());
     EXPECT_TRUE(cursor.ring()->overrideSorting);
     EXPECT_EQ(cursor.ring()->sortingOrder, board.HighlightSortingOrder());
+    t.Press(Key::Left);
     t.Press(Key::Enter);
     ASSERT_TRUE(t.RunUntilIdle());
     EXPECT_EQ(Bricks(), (std::vector<int>{2})) << "the 16 under the cursor went, and only it";
