@@ -54,6 +54,11 @@ void AdsService::NotifyFinish(const std::string& id, ShowResult r) {
     ForEachListener([&](AdsListener* l) { l->OnAdsFinish(id, r); });
 }
 
+void AdsService::ReportNotReady(const std::string& id) {
+    Log::Info("Placement " + id + " is not ready yet; the video request ends unplayed");
+    NotifyFinish(id, ShowResult::Failed);
+}
+
 void ScriptedAds::Initialize(const std::string& gameId, bool, bool, AdsInitListener* listener) {
     initializedGameId = gameId;
     if (initFails) {
@@ -77,8 +82,7 @@ void ScriptedAds::SetReady(const std::string& placementId, bool isReady) {
 void ScriptedAds::Show(const std::string& placementId) {
     shown.push_back(placementId);
     if (!IsReady(placementId)) {
-        NotifyError("placement " + placementId + " is not ready");
-        NotifyFinish(placementId, ShowResult::Failed);
+        ReportNotReady(placementId);
         return;
     }
     showing_ = true;

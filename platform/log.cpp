@@ -51,4 +51,11 @@ int Log::Count(const std::string& fragment, bool errorsOnly) const {
     return n;
 }
 
+int Log::Count(const std::string& fragment, LogLevel level) const {
+    int n = 0;
+    for (const auto& line : lines_)
+        if (line.level == level && line.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
 }  // namespace septet

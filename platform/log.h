@@ -41,6 +41,8 @@ public:
     bool echoToStderr = true;
     // Number of lines whose text contains the fragment (errors only when errorsOnly).
     int Count(const std::string& fragment, bool errorsOnly = false) const;
+    // Number of lines of exactly that level whose text contains the fragment.
+    int Count(const std::string& fragment, LogLevel level) const;
 
 private:
     std::vector<LogLine> lines_;

@@ -133,6 +133,10 @@ protected:
     void NotifyError(const std::string& message);
     void NotifyStart(const std::string& placementId);
     void NotifyFinish(const std::string& placementId, ShowResult result);
+    // A video asked for before its placement has loaded (a tap while the video is still on its way):
+    // an ordinary moment of the run, not a fault, so it is an info line and no listener's error. The
+    // request still ends, as failed, so whoever asked is answered.
+    void ReportNotReady(const std::string& placementId);
 
 private:
     void ForEachListener(const std::function<void(AdsListener*)>& fn);

@@ -115,9 +115,13 @@ void SimulatedAds::Show(const std::string& placementId) {
     }
     World* world = World::Current();
     auto it = placements_.find(placementId);
-    if (!world || !initialized_ || it == placements_.end() || !it->second.ready) {
-        NotifyError("Placement " + placementId + " is not ready");
+    if (placementId != rewardedPlacement) {
+        NotifyError("Unknown video placement " + placementId);
         NotifyFinish(placementId, ShowResult::Failed);
+        return;
+    }
+    if (!world || !initialized_ || it == placements_.end() || !it->second.ready) {
+        ReportNotReady(placementId);
         return;
     }
     // A video plays once; the placement loads the next one afterwards.

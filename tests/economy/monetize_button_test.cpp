@@ -200,7 +200,9 @@ TEST_F(MonetizeButtonTest, VideoThatCannotPlayFailsTheRequest) {
     tw.ads().ready[kRewarded] = false;  // gone without a signal, as when another video used it
     tw.Click("WatchAds");
     EXPECT_FALSE(button->isWatchAdsClicked);
-    EXPECT_EQ(tw.LogCount("not ready", true), 1) << "the service's error is logged";
+    // Said once, as an info line: the tap came before the video had loaded, which is no fault.
+    EXPECT_EQ(tw.log().Count("not ready", LogLevel::Info), 1);
+    EXPECT_EQ(tw.LogCount("not ready"), 1);
     EXPECT_EQ(completions, 0);
 }
 

@@ -177,7 +177,11 @@ TEST_F(SimulatedAdsTest, VideoThatIsNotReadyFails) {
     ads->Show(kBanner);    // not a video
     EXPECT_EQ(recorder.Count("finish Rewarded_Android Failed"), 2);
     EXPECT_EQ(recorder.Count("finish Banner_Android Failed"), 1);
-    EXPECT_EQ(recorder.Count("error"), 3);
+    // Asking before the video has loaded is an ordinary moment, said at info level; asking for a
+    // placement that is not a video is the caller's fault.
+    EXPECT_EQ(recorder.Count("error"), 1);
+    EXPECT_EQ(world->log().Count("not ready", LogLevel::Info), 2);
+    EXPECT_EQ(world->log().Count("not ready", true), 0);
     EXPECT_FALSE(ads->IsShowing());
     EXPECT_EQ(world->clock().timeScale, 1);
     EXPECT_EQ(world->FindView(SimulatedAds::kVideoName), nullptr);

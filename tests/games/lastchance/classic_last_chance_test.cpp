@@ -194,7 +194,8 @@ TEST_F(ClassicLastChanceTest, AVideoThatCannotBeShownOrTheSkipControlEndTheOffer
     WatchAndFinish(ShowResult::Finished);
     EXPECT_TRUE(hub->RestartShown());
     EXPECT_TRUE(g.gameState->IsGameOver());
-    EXPECT_EQ(t.LogCount("not ready", true), 1);
+    EXPECT_EQ(t.log().Count("not ready", LogLevel::Info), 1) << "an early tap is no error";
+    EXPECT_EQ(t.LogCount("not ready"), 1);
 
     // A new offer, ended by its skip control.
     hub->gameOver->LastChance();
