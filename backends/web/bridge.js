@@ -85,7 +85,9 @@ var SeptetBridge = (function () {
   }
 
   function loadFont(f) {
-    var face = new FontFace(f.family, 'url(' + f.url + ')', { weight: f.weight || '400' });
+    var descriptors = { weight: f.weight || '400' };
+    if (f.unicodeRange) descriptors.unicodeRange = f.unicodeRange;
+    var face = new FontFace(f.family, 'url(' + f.url + ')', descriptors);
     face.load().then(function (loaded) {
       document.fonts.add(loaded);
       faceReady[f.face] = true;

@@ -35,6 +35,8 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 # so the build keeps a cache of its own where they are built once (about a minute on a few cores).
 export EM_CACHE="${EM_CACHE:-$build_dir/emcache}"
 export EM_FROZEN_CACHE=
+# Those libraries are built with as many jobs as the rest of the build.
+export EMCC_CORES="${EMCC_CORES:-${SEPTET_JOBS:-$(nproc)}}"
 mkdir -p "$build_dir" "$site"
 site="$(cd "$site" && pwd)"
 

@@ -10,6 +10,7 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include "backends/web/embedded_data.h"
 #include "backends/web/local_storage_store.h"
 #include "backends/web/web_app_services.h"
 #include "backends/web/web_audio.h"
@@ -91,6 +92,7 @@ bool WebProgram::Start(const WebContent& content) {
     auto* program = new WebProgram(content);
     g_program = program;
     SetDataRoot(kDataRoot);
+    SetEmbeddedData(kEmbeddedDataFiles, kEmbeddedDataFileCount);
 
     WorldServices services;
     services.store = OpenWebSettingsStore();

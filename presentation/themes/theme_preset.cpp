@@ -1,11 +1,11 @@
 #include "presentation/themes/theme_preset.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/data_files.h"
 
 namespace septet {
 
@@ -122,12 +122,13 @@ ThemesCollection ParseThemesCollection(const std::string& text, const std::strin
 }
 
 ThemesCollection LoadThemesCollectionFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) Fail(path, "the file cannot be opened");
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) Fail(path, "the file cannot be read");
-    return ParseThemesCollection(text.str(), path);
+    std::string text;
+    switch (ReadWholeFile(path, text)) {
+    case FileRead::CannotOpen: Fail(path, "the file cannot be opened"); break;
+    case FileRead::CannotRead: Fail(path, "the file cannot be read"); break;
+    case FileRead::Ok: break;
+    }
+    return ParseThemesCollection(text, path);
 }
 
 }  // namespace septet

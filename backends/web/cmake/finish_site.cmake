@@ -97,10 +97,12 @@ file(WRITE "${SITE}/sw.js" "${text}")
 list(APPEND written "sw.js")
 
 # Files with a digest that this build did not write are an older build's.
+string(REPEAT "[0-9a-f]" 16 hex16)
 file(GLOB_RECURSE present RELATIVE "${SITE}" "${SITE}/*")
 foreach(name IN LISTS present)
   string(REGEX REPLACE "\\.(gz|br)$" "" base "${name}")
-  if(base MATCHES "\\.[0-9a-f]{16}\\.[A-Za-z0-9]+$" AND NOT base IN_LIST written)
+  # (CMake's expressions have no {16}.)
+  if(base MATCHES "\\.${hex16}\\.[A-Za-z0-9]+$" AND NOT base IN_LIST written)
     file(REMOVE "${SITE}/${name}")
   endif()
 endforeach()

@@ -11,6 +11,7 @@
 // Run backends/web/test/run.sh (or npm ci in this folder and build.sh) first.
 import { spawn, execFileSync } from 'node:child_process';
 import { createServer } from 'node:net';
+import { loadavg } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -31,6 +32,9 @@ const site = path.resolve(options.site);
 const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 1.6 * 1000 * 1000 / 8 * 0.9,
                   uploadThroughput: 750 * 1000 / 8 * 0.9 };
 const CPU_SLOWDOWN = 4;
+// The machine's load over 1, 5 and 15 minutes: the CPU throttling multiplies whatever else runs.
+const loadNow = () => loadavg().map((v) => v.toFixed(2)).join(' ');
+const loadAtStart = loadNow();
 
 async function plainServer() {
   const port = await new Promise((resolve, reject) => {
@@ -66,6 +70,7 @@ const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, has
 
 try {
   const times = [];
+  const milestones = new Map();
   let transfers = null;
   for (let visit = 0; visit < options.visits; ++visit) {
     const context = await browser.newContext(phone);
@@ -92,6 +97,20 @@ try {
     await page.waitForFunction(() => window.septet && window.septet.state() && window.septet.state().firstFrameMs !== null,
                                null, { timeout: 60000, polling: 50 });
     times.push(await page.evaluate(() => window.septet.state().firstFrameMs));
+    // When each file had arrived and the module was compiled, against the first frame.
+    const marks = await page.evaluate(() => {
+      const out = { 'page (index.html)': performance.getEntriesByType('navigation')[0].responseEnd };
+      for (const e of performance.getEntriesByType('resource')) {
+        out[new URL(e.name).pathname.replace(/\.[0-9a-f]{16}\./, '.')] = e.responseEnd;
+      }
+      for (const e of performance.getEntriesByType('mark')) out[`(${e.name})`] = e.startTime;
+      out['(first frame)'] = window.septet.state().firstFrameMs;
+      return out;
+    });
+    for (const [name, ms] of Object.entries(marks)) {
+      if (!milestones.has(name)) milestones.set(name, []);
+      milestones.get(name).push(ms);
+    }
     if (!transfers) {
       transfers = [...sizes.entries()].map(([id, s]) => ({ name: new URL(urls.get(id)).pathname, ...s }))
         .sort((a, b) => b.bytes - a.bytes);
@@ -107,6 +126,12 @@ try {
     console.log(`${t.name.padEnd(54)} ${String(t.bytes).padStart(10)}  ${t.encoding || '-'}`);
   }
   console.log(`${'total'.padEnd(54)} ${String(total).padStart(10)}`);
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  console.log('arrived or done after navigation (median of the visits)');
+  for (const [name, values] of [...milestones.entries()].sort((a, b) => median(a[1]) - median(b[1]))) {
+    console.log(`  ${name.padEnd(52)} ${median(values).toFixed(0).padStart(6)} ms`);
+  }
+  console.log(`load average at the start ${loadAtStart}, at the end ${loadNow()}`);
   const sorted = [...times].sort((a, b) => a - b);
   console.log(`first frame after navigation, ${options.visits} fresh visits: median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} ms,` +
               ` min ${sorted[0].toFixed(0)} ms, max ${sorted[sorted.length - 1].toFixed(0)} ms`);

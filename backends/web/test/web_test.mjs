@@ -314,15 +314,17 @@ describe('the web build on a phone', () => {
     }
   });
 
-  test('the first frame waits for the faces it shows, not for the regular face of later panels', async () => {
+  test('the first frame waits for the faces it shows, not for the regular face or the rest of the bold one', async () => {
     const { context, page } = await openPage({ ...phone, serviceWorkers: 'block' });
     try {
       let release;
       const held = new Promise((resolve) => { release = resolve; });
-      let asked;
-      const requested = new Promise((resolve) => { asked = resolve; });
-      await context.route(/\/fonts\/DejaVuSans\.[0-9a-f]{16}\.woff2$/, async (route) => {
-        asked();
+      const asked = new Set();
+      let askedBoth;
+      const requested = new Promise((resolve) => { askedBoth = resolve; });
+      await context.route(/\/fonts\/DejaVuSans(-Bold-More)?\.[0-9a-f]{16}\.woff2$/, async (route) => {
+        asked.add(/-Bold-More\./.test(route.request().url()) ? 'bold rest' : 'regular');
+        if (asked.size === 2) askedBoth();
         await held;
         await route.continue();
       });
@@ -359,19 +361,21 @@ describe('the web build on a phone', () => {
     }
   });
 
-  test('the arrow keys and Escape go to the game, not to the page', async () => {
+  test('the game\'s keys go to the game, not to the page; keys held with Ctrl stay with the browser', async () => {
     const { context, page } = await openPage({ viewport: { width: 1280, height: 720 } });
     try {
       await page.goto(server.url);
       await waitIdle(page);
-      const taken = await page.evaluate(() => ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Escape', 'a', 'Tab']
-        .map((key) => {
-          const e = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+      const taken = await page.evaluate(() => [['ArrowLeft'], ['ArrowRight'], ['ArrowUp'], ['ArrowDown'], ['Escape'],
+                                                 ['a'], ['Tab'], ['r', true], ['F5']]
+        .map(([key, ctrlKey]) => {
+          const e = new KeyboardEvent('keydown', { key, ctrlKey: !!ctrlKey, bubbles: true, cancelable: true });
           window.dispatchEvent(e);
-          return [key, e.defaultPrevented];
+          return [ctrlKey ? `Ctrl+${key}` : key, e.defaultPrevented];
         }));
       assert.deepEqual(Object.fromEntries(taken),
-                       { ArrowLeft: true, ArrowRight: true, ArrowUp: true, ArrowDown: true, Escape: true, a: false, Tab: false });
+                       { ArrowLeft: true, ArrowRight: true, ArrowUp: true, ArrowDown: true, Escape: true, a: true, Tab: true,
+                         'Ctrl+r': false, F5: false });
     } finally {
       await context.close();
     }
