@@ -181,11 +181,16 @@ describe('the web build on a phone', () => {
       // number, every empty cell shows one quiet colour and no brick shows it.
       assert.deepEqual(occupancy(cellsBefore), fieldOccupancy(before.field));
       const cellWidth = (await page.evaluate(() => window.septet.viewRect('Classic/Field/Cell_0_0'))).width;
-      const samples = await coloursAt(page, png, cellsBefore.map((c) => [c.cx - 0.3 * cellWidth, c.cy - 0.3 * cellWidth]),
-                                      phone.deviceScaleFactor);
-      const emptyColours = new Set(samples.filter((_, i) => !cellsBefore[i].brick));
+      // A new player's first-run hint lies over a row of cells; those are left out.
+      const hint = await page.evaluate(() => window.septet.viewRect('Classic/FirstRunHint'));
+      const points = cellsBefore.map((c) => [c.cx - 0.3 * cellWidth, c.cy - 0.3 * cellWidth]);
+      const open = points.map(([x, y]) => !hint || x < hint.x || x > hint.x + hint.width ||
+                                          y < hint.y || y > hint.y + hint.height);
+      assert.ok(open.filter(Boolean).length >= cellsBefore.length / 2, 'most cells are in sight');
+      const samples = await coloursAt(page, png, points, phone.deviceScaleFactor);
+      const emptyColours = new Set(samples.filter((_, i) => open[i] && !cellsBefore[i].brick));
       assert.equal(emptyColours.size, 1, 'the empty cells are drawn alike');
-      assert.ok(samples.every((colour, i) => !cellsBefore[i].brick || !emptyColours.has(colour)),
+      assert.ok(samples.every((colour, i) => !open[i] || !cellsBefore[i].brick || !emptyColours.has(colour)),
                 'every brick is drawn where a tap finds it');
 
       await playMove(page);
