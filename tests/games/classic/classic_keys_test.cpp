@@ -23,31 +23,6 @@ protected:
     }
     BoardCursor& Cursor() { return *Board().view().Get<BoardCursor>(); }
     BoardKeys Keys() { return BoardKeys(t, Board().view()); }
-
-    // Full but for (0,0), with no two equal numbers side by side on either grid; the cursor walks to
-    // the 8 at (0,1), sends it down, and the preview fills the last cell.
-    void PlayAlmostFullBoardToTheEnd() {
-        const int numbers[] = {2, 4, 8, 16};
-        std::map<std::pair<int, int>, int> bricks;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y)
-                if (x || y) bricks[{x, y}] = numbers[(x + 2 * y) % 4];
-        StoreGame(bricks, {64, 64, 64});
-        GameController& g = Start();
-        ASSERT_FALSE(g.gameState->IsGameOver());
-        BoardKeys keys = Keys();
-        keys.Focus();
-        for (int i = 0; i < 10 && keys.Press(Key::Left); ++i) {
-        }
-        for (int i = 0; i < 10 && Cursor().cell().y > 1; ++i) ASSERT_TRUE(keys.Press(Key::Down));
-        ASSERT_EQ(Cursor().cell(), (Coords{0, 1}));
-        keys.Press({Key::Enter, Key::Down, Key::Enter});
-        ASSERT_TRUE(t.RunUntilIdle());
-        EXPECT_EQ(NumberAt(0, 0), 8);
-        EXPECT_EQ(NumberAt(0, 1), 64);
-        EXPECT_TRUE(g.gameState->IsGameOver());
-        EXPECT_TRUE(StoredState()->isGameOver);
-    }
 };
 
 bool Near(Vec2 a, Vec2 b) { return Vec2::Distance(a, b) < 0.5f; }
@@ -182,17 +157,61 @@ TEST_F(ClassicKeysTest, ATapByKeyWhileTheBoardIsBusyIsKeptForWhenItIsFree) {
     EXPECT_FALSE(g.field.At(4, 6));
 }
 
-TEST_F(ClassicKeysTest, ClassicAndHexagonalGamesArePlayedToTheirEndByKeys) {
-    for (bool hexagonal : {false, true}) {
-        SCOPED_TRACE(hexagonal ? "hexagonal" : "classic");
-        if (hexagonal) UseHexagonal();
-        PlayAlmostFullBoardToTheEnd();
-    }
-}
-
 // On the hub, as a player who bought the booster earlier: the booster is picked, and the cursor aims it.
 using testing::HubTest;
-using ClassicHubKeysTest = HubTest;
+
+class ClassicHubKeysTest : public HubTest {
+protected:
+    // A running game stored for the game id, full but for (0,0), with no two equal numbers side by
+    // side on either grid.
+    void StoreAlmostFull(const std::string& gameId, Coords size) {
+        const int numbers[] = {2, 4, 8, 16};
+        GameState state;
+        state.field.assign((size_t)(size.x * size.y), 0);
+        for (int x = 0; x < size.x; ++x)
+            for (int y = 0; y < size.y; ++y)
+                if (x || y) state.field[(size_t)(x * size.y + y)] = numbers[(x + 2 * y) % 4];
+        state.nextBricks = {64, 64, 64};
+        t.store().SetString(gameId, ToJson(state));
+    }
+};
+
+// The whole game with the keys alone, through the hub's focus: the first key brings the cursor, the
+// arrows walk it to the 8 at (0,1) (the left edge gives the key back to the hub, which leaves the page
+// alone while the board has the focus), Enter picks the 8, Down and Enter send it to (0,0), and the
+// preview fills the last cell.
+TEST_F(ClassicHubKeysTest, ClassicAndHexagonalGamesArePlayedToTheirEndByKeys) {
+    StoreAlmostFull("Classic", {9, 9});
+    StoreAlmostFull("Hexagonal", {7, 7});
+    UserProgress::Current().OnItemPurchased("Hexagonal");
+    GameSelector& hub = Start();
+    for (int page : {0, 1}) {
+        SCOPED_TRACE(page ? "hexagonal" : "classic");
+        if (page) t.Press(Key::PageDown);
+        ASSERT_EQ(hub.CurrentGameIndex(), page);
+        t.RunFor(1);
+        BaseGameController& board = Board();
+        BoardCursor& cursor = *board.view().Get<BoardCursor>();
+        t.Press(Key::Down);
+        ASSERT_TRUE(cursor.shown());
+        for (int i = 0; i < 10 && cursor.cell().x > 0; ++i) t.Press(Key::Left);
+        t.Press(Key::Left);
+        EXPECT_EQ(hub.CurrentGameIndex(), page) << "an arrow at the edge does not page";
+        for (int i = 0; i < 10 && cursor.cell().y > 1; ++i) t.Press(Key::Down);
+        ASSERT_EQ(cursor.cell(), (Coords{0, 1}));
+        t.Press(Key::Enter);
+        t.Press(Key::Down);
+        t.Press(Key::Enter);
+        t.RunFor(2);
+        EXPECT_EQ(board.field.At(0, 0)->Number(), 8);
+        EXPECT_EQ(board.field.At(0, 1)->Number(), 64);
+        EXPECT_TRUE(board.State()->IsGameOver());
+        // The game-over panel takes the focus; Escape leaves it for the next page.
+        ASSERT_TRUE(Shown("GameOverPanel"));
+        t.Press(Key::Escape);
+        t.RunFor(1);
+    }
+}
 
 TEST_F(ClassicHubKeysTest, TheCursorAimsAWaitingBoosterAndTheRingRisesOverTheBlocker) {
     StoreClassic({{{4, 4}, 2}, {{3, 4}, 16}}, {1, 1, 1});

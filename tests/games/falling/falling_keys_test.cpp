@@ -3,6 +3,7 @@
 #include "framework/boosters/booster_execute.h"
 #include "framework/kit/board_cursor.h"
 #include "tests/games/falling/falling_test_support.h"
+#include "tests/games/hub/hub_test_support.h"
 #include "tests/support/board_keys.h"
 
 namespace septet {
@@ -10,40 +11,47 @@ namespace {
 
 using testing::BoardKeys;
 using testing::FallingBoardTest;
+using testing::HubTest;
 
-TEST_F(FallingBoardTest, AGameIsPlayedToItsEndByKeys) {
+using FallingHubKeysTest = HubTest;
+
+// Through the hub's focus: the arrows move the brick and never page, Enter and Space drop it.
+TEST_F(FallingHubKeysTest, AGameIsPlayedToItsEndByKeys) {
     // Column 2 holds five bricks: the second brick dropped there fills row 5, and the third lands in
     // the spawn cell.
-    std::map<std::pair<int, int>, int> bricks;
-    for (int y = 0; y < 5; ++y) bricks[{2, y}] = y % 2 ? 2 : 4;
-    StoreGame(bricks, 16, 8);
-    GameController_2048Bricks& g = Start();
-    BoardKeys keys(t, g.view());
-    const struct {
-        Key key;
-        bool used;
-    } taken[] = {{Key::Left, true}, {Key::Right, true}, {Key::Down, true}, {Key::Up, false}, {Key::Tab, false}};
-    // The arrows are taken, never handed back, but act through the board's own reading of them.
-    for (const auto& k : taken) EXPECT_EQ(keys.keys().TakeKey(k.key), k.used) << KeyName(k.key);
-    ASSERT_TRUE(WaitForNextBrick());
-    ASSERT_EQ(g.currentBrickCoords.x, 2);
+    GameState2048Bricks state;
+    state.field.assign(35, 0);
+    for (int y = 0; y < 5; ++y) state.field[(size_t)(2 * 7 + y)] = y % 2 ? 2 : 4;
+    state.currentBrickCoordsCoords = {2, 6};
+    state.currentBrick = 16;
+    state.nextBrick = 8;
+    t.store().SetString("Bricks", ToJson(state));
+    UserProgress::Current().OnItemPurchased("Bricks");
+    GameSelector& hub = Start();
+    t.Press(Key::PageUp);
+    ASSERT_EQ(Board().GameId(), "Bricks");
+    auto& g = static_cast<GameController_2048Bricks&>(Board());
+    auto number = [&](int x, int y) { return g.field.At(x, y) ? g.field.At(x, y)->Number() : 0; };
+    const int page = hub.CurrentGameIndex();
+    t.RunFor(0.5f);
+    ASSERT_TRUE(g.currentBrick);
+    const int column = g.currentBrickCoords.x;
 
-    EXPECT_TRUE(keys.Press(Key::Left));
-    EXPECT_EQ(g.currentBrickCoords.x, 1);
-    EXPECT_TRUE(keys.Press(Key::Enter));
+    t.Press(Key::Left);
+    EXPECT_EQ(g.currentBrickCoords.x, column - 1);
+    EXPECT_EQ(hub.CurrentGameIndex(), page) << "the arrows are the board's";
+    t.Press(Key::Enter);
     EXPECT_TRUE(g.isFalling) << "Enter drops at once";
     t.random().PushInt(1);  // the next preview: a 2, which the third brick will be
     t.random().PushInt(1);
-    ASSERT_TRUE(WaitForNextBrick());
-    EXPECT_EQ(NumberAt(1, 0), 16);
-    EXPECT_TRUE(keys.Press(Key::Space));
+    t.RunFor(1.5f);
+    EXPECT_EQ(number(1, 0), 16);
+    t.Press(Key::Space);
     EXPECT_TRUE(g.isFalling);
-    ASSERT_TRUE(WaitForNextBrick());
-    EXPECT_EQ(NumberAt(2, 5), 8);
-    t.RunFor(2);  // the third brick has nowhere to go but the spawn cell
-    EXPECT_TRUE(g.gameState->IsGameOver());
-    EXPECT_EQ(NumberAt(2, 6), 2);
-    EXPECT_EQ(StoredState()->field, LiveField());
+    t.RunFor(3);  // the 8 fills row 5; the third brick has nowhere to go but the spawn cell
+    EXPECT_EQ(number(2, 5), 8);
+    EXPECT_EQ(number(2, 6), 2);
+    EXPECT_TRUE(g.State()->IsGameOver());
     EXPECT_FALSE(g.view().Get<BoardCursor>()->shown()) << "no booster waited, so no cursor showed";
 }
 

@@ -10,6 +10,7 @@ namespace septet {
 namespace {
 
 using testing::Get11BoardTest;
+using testing::FromRows;
 using testing::kOnePair;
 
 TEST_F(Get11BoardTest, NewBoardIsFullOfOnesTwosAndThreesAndSaved) {

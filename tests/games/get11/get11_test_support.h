@@ -21,17 +21,17 @@ inline const std::vector<std::vector<int>> kOnePair = {
     {1, 5, 3, 5, 3},
 };
 
+// A stored board from rows from the top, as they look on screen: rows[0] is row 4.
+inline std::vector<int> FromRows(const std::vector<std::vector<int>>& rows) {
+    std::vector<int> field(25, 0);
+    for (int r = 0; r < 5; ++r)
+        for (int x = 0; x < 5; ++x) field[(size_t)(x * 5 + (4 - r))] = rows[(size_t)r][(size_t)x];
+    return field;
+}
+
 class Get11BoardTest : public BoardFixture<GameController_Get11, GameState> {
 protected:
     Get11BoardTest() : BoardFixture("Get11", "Get11Test", {5, 5}) {}
-
-    // Rows from the top, as they look on screen: rows[0] is row 4.
-    static std::vector<int> FromRows(const std::vector<std::vector<int>>& rows) {
-        std::vector<int> field(25, 0);
-        for (int r = 0; r < 5; ++r)
-            for (int x = 0; x < 5; ++x) field[(size_t)(x * 5 + (4 - r))] = rows[(size_t)r][(size_t)x];
-        return field;
-    }
 
     void StoreGame(const std::vector<std::vector<int>>& rows, int score = 0) {
         GameState state;
