@@ -371,16 +371,41 @@ describe('the web build on a phone', () => {
     try {
       await page.goto(server.url);
       await waitIdle(page);
-      const taken = await page.evaluate(() => [['ArrowLeft'], ['ArrowRight'], ['ArrowUp'], ['ArrowDown'], ['Escape'],
-                                                 ['a'], ['Tab'], ['r', true], ['F5']]
-        .map(([key, ctrlKey]) => {
-          const e = new KeyboardEvent('keydown', { key, ctrlKey: !!ctrlKey, bubbles: true, cancelable: true });
-          window.dispatchEvent(e);
-          return [ctrlKey ? `Ctrl+${key}` : key, e.defaultPrevented];
-        }));
-      assert.deepEqual(Object.fromEntries(taken),
-                       { ArrowLeft: true, ArrowRight: true, ArrowUp: true, ArrowDown: true, Escape: true, a: true, Tab: true,
-                         'Ctrl+r': false, F5: false });
+      const taken = await page.evaluate(() => [
+        ['ArrowLeft'], ['ArrowRight'], ['ArrowUp'], ['ArrowDown'], ['Escape'], ['Enter'], [' '], ['Tab'], ['PageDown'],
+        ['F1'], ['?'], ['3'], ['a'], ['r', true], ['F5'],
+      ].map(([key, ctrlKey]) => {
+        const e = new KeyboardEvent('keydown', { key, ctrlKey: !!ctrlKey, bubbles: true, cancelable: true });
+        window.dispatchEvent(e);
+        return [ctrlKey ? `Ctrl+${key}` : key, e.defaultPrevented];
+      }));
+      assert.deepEqual(Object.fromEntries(taken), {
+        ArrowLeft: true, ArrowRight: true, ArrowUp: true, ArrowDown: true, Escape: true, Enter: true, ' ': true,
+        Tab: true, PageDown: true, F1: true, '?': true, 3: true, a: true, 'Ctrl+r': false, F5: false,
+      });
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('Page Down pages, F1 opens the key list and Escape closes it, and the page never scrolls', async () => {
+    const { context, page } = await openPage();
+    try {
+      await page.goto(server.url);
+      await waitIdle(page);
+      const shown = (path) => page.evaluate((p) => !!window.septet.viewRect(p), path);
+      assert.ok(await shown('Classic'));
+      await page.keyboard.press('PageDown');
+      await page.waitForFunction(() => !!window.septet.viewRect('Hexagonal'), null, waitLimit);
+      assert.equal(await shown('Classic'), false);
+      await page.keyboard.press('F1');
+      await page.waitForFunction(() => !!window.septet.viewRect('KeysPanel/Content/Card'), null, waitLimit);
+      // Tab moves the focus in the game (onto the card's close control), never off the page.
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !window.septet.viewRect('KeysPanel/Content/Card'), null, waitLimit);
+      assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+      assert.equal((await state(page)).failed, false);
     } finally {
       await context.close();
     }
