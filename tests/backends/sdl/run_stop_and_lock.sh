@@ -53,22 +53,23 @@ done
 
 # A window on a private X server, idle on the hub (asleep in its event wait), stopped by SIGTERM.
 command -v Xvfb >/dev/null || fail "Xvfb is missing (tools/deps.sh installs it)"
-# Each run picks its display from its own process id, so tests running at once do not meet; a display
-# that is taken (its server refuses to start) sends it to the next one.
+# Servers are started one at a time on this machine (a lock around choosing the display and waiting
+# for its socket), so two tests running at once never pick the same display; a display another server
+# holds is passed over.
 xvfb=""
 display=""
 trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null' EXIT
-base=$(( $$ % 500 + 200 ))
-for n in $(seq "$base" $((base + 20))); do
-  [ -e "/tmp/.X$n-lock" ] && continue
+exec 9>"${TMPDIR:-/tmp}/septet-test-xvfb.lock"
+flock -w 60 9 || fail "another test held the X server lock for 60 s"
+for n in $(seq 200 260); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
   Xvfb ":$n" -nolisten tcp -screen 0 720x1280x24 >"$work/xvfb.out" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ -S "/tmp/.X11-unix/X$n" ] && break
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05
   done
-  sleep 0.2
   if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null; then
     display=":$n"
     break
@@ -77,6 +78,8 @@ for n in $(seq "$base" $((base + 20))); do
   wait "$xvfb" 2>/dev/null
   xvfb=""
 done
+flock -u 9
+exec 9>&-
 [ -n "$xvfb" ] || fail "Xvfb did not start"
 DISPLAY="$display" SDL_VIDEODRIVER=x11 "$program" --verbose --data-dir "$work/window" \
   >"$work/window.out" 2>&1 &
