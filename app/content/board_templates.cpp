@@ -171,7 +171,7 @@ View* BuildMergeBoard(View& parent, bool hexagonal) {
         return game->currentBrickCoords;
     };
     root->Add<TapBoardKeys>()->cursor = cursor;
-    AddFirstRunHint(*root, *field, "Tap a brick, then an empty cell");
+    AddFirstRunHint(*root, "Tap a brick, then an empty cell");
     warning->popups = AddScorePopups(*root, *field, *game);
     return root;
 }
@@ -240,13 +240,15 @@ BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY) {
     return parts;
 }
 
-void AddFirstRunHint(View& root, const View& field, std::string line, bool movedByCommands) {
+void AddFirstRunHint(View& root, std::string line, bool movedByCommands) {
     // Below the board, on the dark pill a waiting booster's hint takes over the paging band (between its
     // arrows), so it never hides a brick the player is told to tap. The root stands at the board band's
     // centre.
     View* hint = root.AddChild("FirstRunHint");
     const float pagingCentre = FromTop((kPagingTop + kPagingBottom) / 2) - FromTop((kBoardTop + kBoardBottom) / 2);
-    hint->anchoredPosition = {field.anchoredPosition.x, pagingCentre};
+    // Centred on the canvas like the band's arrows, not on the board (Make 10's board stands left of
+    // its counters).
+    hint->anchoredPosition = {0, pagingCentre};
     hint->sizeDelta = {kCanvasWidth - 2 * (40 + kTouchTarget + 24), kPagingBottom - kPagingTop};
     // Over the hub's paging band, which is drawn after the boards; under any highlight.
     hint->overrideSorting = true;

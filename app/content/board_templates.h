@@ -43,10 +43,10 @@ BoardParts BuildBoardBase(View& parent, Vec2 fieldSize, float fieldCentreY);
 // else on the board.
 ScorePopups* AddScorePopups(View& root, const View& field, BaseGameController& board);
 
-// The first-run hint: one line on a dark pill centred below the field, over the hub's paging band, under
+// The first-run hint: one line on a dark pill centred on the canvas below the field, over the hub's paging band, under
 // the board root and added after the board's controller (see FirstRunHint). movedByCommands: the
 // board's move commands end it.
-void AddFirstRunHint(View& root, const View& field, std::string line, bool movedByCommands = false);
+void AddFirstRunHint(View& root, std::string line, bool movedByCommands = false);
 
 // The boards, for the game list.
 View* BuildClassicBoard(View& parent);

@@ -67,7 +67,7 @@ View* BuildFallingBoard(View& parent) {
     cursor->board = game;
     root->Add<FallingBoardKeys>()->cursor = cursor;
     // The brick lands by itself, so only the player's own commands end the hint.
-    AddFirstRunHint(*root, *parts.field, "Tap a column to drop the brick", true);
+    AddFirstRunHint(*root, "Tap a column to drop the brick", true);
     AddScorePopups(*root, *parts.field, *game);
     return root;
 }

@@ -21,7 +21,7 @@ View* BuildGet11Board(View& parent) {
     auto* cursor = parts.root->Add<BoardCursor>();
     cursor->board = game;
     parts.root->Add<TapBoardKeys>()->cursor = cursor;
-    AddFirstRunHint(*parts.root, *parts.field, "Tap a group of equal numbers");
+    AddFirstRunHint(*parts.root, "Tap a group of equal numbers");
     AddScorePopups(*parts.root, *parts.field, *game);
     return parts.root;
 }

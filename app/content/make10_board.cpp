@@ -70,7 +70,7 @@ View* BuildMake10Board(View& parent) {
     game->tray.trayView = views.tray;
     game->tray.previewLayer = views.preview;
     AddFigureKeys(*views.root, *game, game->tray);
-    AddFirstRunHint(*views.root, *views.field, "Drag a figure onto the board");
+    AddFirstRunHint(*views.root, "Drag a figure onto the board");
     AddScorePopups(*views.root, *views.field, *game);
     return views.root;
 }

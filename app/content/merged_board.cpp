@@ -91,7 +91,7 @@ View* BuildMergedBoard(View& parent) {
     keys->board = game;
     keys->cursor = cursor;
     keys->game = game;
-    AddFirstRunHint(*root, *parts.field, "Drag onto the board, tap to turn");
+    AddFirstRunHint(*root, "Drag onto the board, tap to turn");
     AddScorePopups(*root, *parts.field, *game);
     return root;
 }

@@ -221,7 +221,7 @@ View* BuildRingsBoard(View& parent) {
     keys->board = game;
     keys->cursor = cursor;
     keys->game = game;
-    AddFirstRunHint(*root, *parts.field, "Drag the rings into a cell");
+    AddFirstRunHint(*root, "Drag the rings into a cell");
     AddScorePopups(*root, *parts.field, *game);
     return root;
 }
