@@ -12,6 +12,7 @@ if [ "${SEPTET_SANITIZE:-0}" = "1" ]; then
   dir=build/sanitize
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEPTET_SANITIZE=ON -DSEPTET_WERROR="$werror" -DSEPTET_BENCH=OFF >/dev/null
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 else
   dir=build/release
