@@ -16,18 +16,7 @@ View* Build1010Board(View& parent) {
     FigureBoardViews views = BuildFigureBoardViews(parent, layout);
 
     auto* game = views.root->Add<GameController1010>();
-    game->soundCollection = views.sounds;
-    game->fieldTransform = views.field;
-    game->fieldAnimator = views.sizeAnimator;
-    game->brickTemplate = "FigureBrick";
-    game->emptyCellTemplate = "EmptyCell";
-    game->bricksCount = {10, 10};
-    game->tray.figureControllers = views.figures;
-    game->tray.trayView = views.tray;
-    game->tray.previewLayer = views.preview;
-    AddFigureKeys(*views.root, *game, game->tray);
-    AddFirstRunHint(*views.root, "Drag a figure onto the board");
-    AddScorePopups(*views.root, *views.field, *game);
+    WireFigureGame(views, *game, game->tray, "FigureBrick", {10, 10});
     return views.root;
 }
 

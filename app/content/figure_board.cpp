@@ -67,13 +67,26 @@ FigureBoardViews BuildFigureBoardViews(View& parent, const FigureBoardLayout& la
     return views;
 }
 
-void AddFigureKeys(View& root, BaseGameController& game, FigureTray& tray) {
+void WireFigureGame(const FigureBoardViews& views, BaseGameController& game, FigureTray& tray,
+                    const std::string& brickTemplate, Coords size) {
+    game.soundCollection = views.sounds;
+    game.fieldTransform = views.field;
+    game.fieldAnimator = views.sizeAnimator;
+    game.brickTemplate = brickTemplate;
+    game.bricksCount = size;
+    tray.figureControllers = views.figures;
+    tray.trayView = views.tray;
+    tray.previewLayer = views.preview;
+
+    View& root = *views.root;
     auto* cursor = root.Add<BoardCursor>();
     cursor->board = &game;
     auto* keys = root.Add<FigureKeys>();
     keys->board = &game;
     keys->cursor = cursor;
     keys->tray = &tray;
+    AddFirstRunHint(root, "Drag a figure onto the board");
+    AddScorePopups(root, *views.field, game);
 }
 
 void RegisterFigureTemplates(World& world) {

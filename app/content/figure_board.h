@@ -2,6 +2,7 @@
 // over the field, the row of figures under it, and the figure brick template.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -39,8 +40,11 @@ struct FigureBoardViews {
 // The board band with its views; the game adds its controller to `root` and wires the views into it.
 FigureBoardViews BuildFigureBoardViews(View& parent, const FigureBoardLayout& layout);
 
-// The board's keyboard play on `root`: its cursor and the keys of the game's tray.
-void AddFigureKeys(View& root, BaseGameController& game, FigureTray& tray);
+// Wires the views into the game's controller on `root` (its field, sounds, bricks of `brickTemplate`,
+// a board of `size`, the tray), then adds what every figure board has over it: the keyboard play (the
+// cursor and the tray's keys), the first-run hint and the score pop-ups.
+void WireFigureGame(const FigureBoardViews& views, BaseGameController& game, FigureTray& tray,
+                    const std::string& brickTemplate, Coords size);
 
 // "FigureBrick": a square numbered brick whose picture (a 1010 colour's symbol) is small.
 void RegisterFigureTemplates(World& world);

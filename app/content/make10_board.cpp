@@ -59,19 +59,8 @@ View* BuildMake10Board(View& parent) {
     numbers->SetSiblingIndex(views.tray->GetSiblingIndex());
 
     auto* game = views.root->Add<GameController_Make10>();
-    game->soundCollection = views.sounds;
-    game->fieldTransform = views.field;
-    game->fieldAnimator = views.sizeAnimator;
-    game->brickTemplate = "NumberedBrick";
-    game->emptyCellTemplate = "EmptyCell";
     game->numbersParent = numbers;
-    game->bricksCount = {6, 6};
-    game->tray.figureControllers = views.figures;
-    game->tray.trayView = views.tray;
-    game->tray.previewLayer = views.preview;
-    AddFigureKeys(*views.root, *game, game->tray);
-    AddFirstRunHint(*views.root, "Drag a figure onto the board");
-    AddScorePopups(*views.root, *views.field, *game);
+    WireFigureGame(views, *game, game->tray, "NumberedBrick", {6, 6});
     return views.root;
 }
 

@@ -1,20 +1,6 @@
 // A game's own undo records, kept in step with the base snapshots of GameState::fieldSaves: entry n
 // belongs to base snapshot n. A game state holds one as a member, constructed with the state itself and
-// the list's member name:
-//
-//     UndoCompanionList<PieceSave> saves{*this, "saves"};
-//     void SaveGameState() override { GameState::SaveGameState(); saves.Push({piece}); }
-//     bool UndoGameState() override {
-//         if (!GameState::UndoGameState()) return false;
-//         if (auto save = saves.Pop()) piece = save->piece;
-//         return true;
-//     }
-//     void ClearSave() override { GameState::ClearSave(); saves.Clear(); }
-//     void Members(JsonMembers& m) override { GameState::Members(m); saves.Member(m); ... }
-//     void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override {
-//         GameState::MendStored(saves.Unclaimed(dropped), mended);
-//         saves.Mend(dropped, mended);
-//     }
+// the list's member name; `GameStateWithUndoRecords` below is such a state with the usual wiring.
 //
 // The two lists are matched from the newest end. Whenever they differ in length (a stored record written
 // by another build, the base history trimmed to GameState::kMaxUndoSnapshots), the unmatched oldest
@@ -111,6 +97,42 @@ private:
     GameState& owner_;
     const char* name_;
     std::vector<Save> items_;
+};
+
+// A game state whose undo snapshots each carry one record of the game's own, listed as the member
+// "saves" right after the base members. The game says what goes into a record (`TakeRecord`) and how
+// an undo puts it back (`PutBack`); an undo of a snapshot without a record keeps the game's values. A
+// game that reads more from its members mends them after calling this class's `MendStored`.
+template <class Save>
+class GameStateWithUndoRecords : public GameState {
+public:
+    UndoCompanionList<Save> saves{*this, "saves"};
+
+    void SaveGameState() override {
+        GameState::SaveGameState();
+        saves.Push(TakeRecord());
+    }
+    bool UndoGameState() override {
+        if (!GameState::UndoGameState()) return false;
+        if (auto save = saves.Pop()) PutBack(*save);
+        return true;
+    }
+    void ClearSave() override {
+        GameState::ClearSave();
+        saves.Clear();
+    }
+    void Members(JsonMembers& m) override {
+        GameState::Members(m);
+        saves.Member(m);
+    }
+    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override {
+        GameState::MendStored(saves.Unclaimed(dropped), mended);
+        saves.Mend(dropped, mended);
+    }
+
+protected:
+    virtual Save TakeRecord() const = 0;
+    virtual void PutBack(const Save& save) = 0;
 };
 
 }  // namespace septet

@@ -23,12 +23,11 @@ public:
     }
 };
 
-class GameState1010 : public GameState {
+class GameState1010 : public GameStateWithUndoRecords<Save1010> {
 public:
     // Stored board values are colour index + 1, and colour indexes run from 0 to this − 1.
     static constexpr int kMaxColorIndex = 6;
 
-    UndoCompanionList<Save1010> saves{*this, "saves"};
     std::vector<int> figures;            // shape index per slot, −1 for a used-up slot
     std::vector<float> figureRotations;  // degrees per slot
     std::vector<int> figureIndexes;      // colour index per slot, 0 for a used-up slot
@@ -42,12 +41,12 @@ public:
     std::vector<float> GetFigureRotations() const { return figureRotations; }
     std::vector<int> GetFigureIndexes() const { return figureIndexes; }
 
-    void SaveGameState() override;
-    bool UndoGameState() override;
-    void ClearSave() override;
     bool IsPossibleBoardValue(int value) const override { return value >= 0 && value <= kMaxColorIndex; }
     void Members(JsonMembers& m) override;
-    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override;
+
+protected:
+    Save1010 TakeRecord() const override;
+    void PutBack(const Save1010& save) override;
 };
 
 }  // namespace septet

@@ -6,32 +6,12 @@
 
 namespace septet {
 
-void GameState2048Bricks::SaveGameState() {
-    GameState::SaveGameState();
-    saves.Push({currentBrick, nextBrick});
-}
-
-bool GameState2048Bricks::UndoGameState() {
-    if (!GameState::UndoGameState()) return false;
-    if (auto save = saves.Pop()) {
-        currentBrick = save->currentBrick;
-        nextBrick = save->nextBrick;
-    }
-    return true;
-}
-
-void GameState2048Bricks::ClearSave() {
-    GameState::ClearSave();
-    saves.Clear();
-}
-
 bool GameState2048Bricks::IsPossibleBoardValue(int value) const {
     return value == 0 || (value <= kMaxBoardValue && FallingRules::IsBrickNumber(value));
 }
 
 void GameState2048Bricks::MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) {
-    GameState::MendStored(saves.Unclaimed(dropped), mended);
-    saves.Mend(dropped, mended);
+    GameStateWithUndoRecords::MendStored(dropped, mended);
     auto badSave = [](const Save2048Bricks& s) {
         return !FallingRules::IsBrickNumber(s.currentBrick) || !FallingRules::IsBrickNumber(s.nextBrick);
     };
@@ -47,8 +27,7 @@ void GameState2048Bricks::MendStored(const std::vector<std::string>& dropped, st
 }
 
 void GameState2048Bricks::Members(JsonMembers& m) {
-    GameState::Members(m);
-    saves.Member(m);
+    GameStateWithUndoRecords::Members(m);
     m("currentBrickCoordsCoords", currentBrickCoordsCoords);
     m("currentBrick", currentBrick);
     m("nextBrick", nextBrick);

@@ -24,9 +24,8 @@ struct Save2048Bricks : JsonRecord {
     }
 };
 
-class GameState2048Bricks : public GameState {
+class GameState2048Bricks : public GameStateWithUndoRecords<Save2048Bricks> {
 public:
-    UndoCompanionList<Save2048Bricks> saves{*this, "saves"};
     Coords currentBrickCoordsCoords;
     int currentBrick = 0;
     int nextBrick = 0;
@@ -38,13 +37,17 @@ public:
     int NextBrick() const { return nextBrick; }
     void SetNextBrick(int value) { nextBrick = value; }
 
-    void SaveGameState() override;
-    bool UndoGameState() override;
-    void ClearSave() override;
     void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override;
     // Empty, or a power of two from 2.
     bool IsPossibleBoardValue(int value) const override;
     void Members(JsonMembers& m) override;
+
+protected:
+    Save2048Bricks TakeRecord() const override { return {currentBrick, nextBrick}; }
+    void PutBack(const Save2048Bricks& save) override {
+        currentBrick = save.currentBrick;
+        nextBrick = save.nextBrick;
+    }
 };
 
 }  // namespace septet

@@ -31,12 +31,11 @@ public:
     }
 };
 
-class GameStateMake10 : public GameState {
+class GameStateMake10 : public GameStateWithUndoRecords<Make10Save> {
 public:
     // No setting makes a brick above this; sums of stored numbers stay far from overflowing.
     static constexpr int kMaxNumber = 100;
 
-    UndoCompanionList<Make10Save> saves{*this, "saves"};
     std::vector<float> figureRotations;
     std::vector<int> figures;
     std::vector<FigureState> figureStates;
@@ -48,12 +47,12 @@ public:
         figureRotations = rotations;
     }
 
-    void SaveGameState() override;
-    bool UndoGameState() override;
-    void ClearSave() override;
     bool IsPossibleBoardValue(int value) const override { return value >= 0 && value <= kMaxNumber; }
     void Members(JsonMembers& m) override;
-    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override;
+
+protected:
+    Make10Save TakeRecord() const override;
+    void PutBack(const Make10Save& save) override;
 };
 
 }  // namespace septet

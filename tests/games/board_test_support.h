@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +20,44 @@
 #include "tests/support/harness.h"
 
 namespace septet::testing {
+
+// Bricks by cell, as a test lays out a stored board.
+using CellNumbers = std::map<std::pair<int, int>, int>;
+
+// The saved array (x outer, y inner) of a board of `size` holding these bricks.
+inline std::vector<int> FieldOf(const CellNumbers& bricks, Coords size) {
+    std::vector<int> field((size_t)(size.x * size.y), 0);
+    for (auto& [cell, number] : bricks) field[(size_t)(cell.first * size.y + cell.second)] = number;
+    return field;
+}
+
+// The bricks of a board after a move: no brick stands in two cells, every brick is drawn where its
+// cell is, `each` (when given) checks what the game asks of a brick in its cell, and the board
+// rectangle holds no brick views beyond the field's bricks and `loose` others (a brick still in play);
+// with no `loose` the views are not counted (bricks of a move still playing). `when` names the move in
+// messages. Call it through ASSERT_NO_FATAL_FAILURE; `count` receives the number of bricks seen.
+template <class Controller>
+void CheckBricksInTheirCells(Controller& g, const std::string& when,
+                             const std::function<void(NumberedBrick&, Coords)>& each = nullptr,
+                             std::optional<size_t> loose = 0, size_t* count = nullptr) {
+    std::set<NumberedBrick*> seen;
+    for (int x = 0; x < g.field.width(); ++x)
+        for (int y = 0; y < g.field.height(); ++y) {
+            NumberedBrick* b = g.field.At(x, y).get();
+            if (!b) continue;
+            ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at " << when;
+            ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g.GetBrickPosition(Vec2(Coords{x, y}))), 0.01f)
+                << "a brick away from its cell " << x << "," << y << " at " << when;
+            if (each) {
+                ASSERT_NO_FATAL_FAILURE(each(*b, {x, y})) << "at " << when;
+            }
+        }
+    if (count) *count = seen.size();
+    if (!loose) return;
+    std::vector<NumberedBrick*> views;
+    g.fieldTransform->GetInChildren(views);
+    ASSERT_EQ(views.size(), seen.size() + *loose) << "stray brick views at " << when;
+}
 
 // A new game after a lost one, as the restart button starts it: reset, write, reload the screen. The
 // board's views are new afterwards; look the controller up again.

@@ -1,5 +1,4 @@
 // A seeded bot drags figures for thousands of drops and checks the board's bookkeeping after each.
-#include <set>
 
 #include "tests/games/block1010/block1010_test_support.h"
 #include "tests/games/board_test_support.h"
@@ -61,19 +60,10 @@ TEST_F(Board1010Test, ThousandsOfDropsKeepBoardTrayStoreAndScoreInStep) {
             ASSERT_EQ(stored->figureRotations[i], f.view().localRotation);
             ASSERT_EQ((int)f.LiveBricks().size(), Rules1010::Shapes()[(size_t)g->figures[i]].Bricks());
         }
-        std::set<NumberedBrick*> seen;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                if (!b) continue;
-                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at drop " << drops;
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
-                ASSERT_GE(b->ColorIndex(), 0);
-                ASSERT_LT(b->ColorIndex(), 6);
-            }
-        std::vector<NumberedBrick*> views;
-        g->fieldTransform->GetInChildren(views);
-        ASSERT_EQ(views.size(), seen.size()) << "stray brick views at drop " << drops;
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(*g, "drop " + std::to_string(drops), [](NumberedBrick& b, Coords) {
+            ASSERT_GE(b.ColorIndex(), 0);
+            ASSERT_LT(b.ColorIndex(), 6);
+        }));
         // No full line is left standing.
         ASSERT_TRUE(Rules1010::FullLines(g->BoardValues()).empty());
         ASSERT_GE(g->gameState->Score(), lastScore);

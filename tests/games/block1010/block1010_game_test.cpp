@@ -185,22 +185,7 @@ TEST_F(Board1010Test, BadStoredFiguresGiveAFreshBoardAndOneLogLine) {
     }
 }
 
-class Boosters1010Test : public Board1010Test {
-protected:
-    GameController1010& StartWithBar(const std::vector<BoosterConfig>& configs) {
-        t.world().LoadScreen(screen);
-        Board().coinProbability = coinProbability;
-        hub = std::make_unique<testing::HubDriver>(t, configs, true);
-        hub->Attach(Board());
-        t.RunFrames(1);
-        return Board();
-    }
-    void Use(const std::string& preset, View& target) {
-        ASSERT_TRUE(t.Click(hub->ButtonOf(preset).view()));
-        ASSERT_TRUE(t.Click(target));
-    }
-    std::unique_ptr<testing::HubDriver> hub;
-};
+using Boosters1010Test = testing::BoosterBarFixture<Board1010Test>;
 
 TEST_F(Boosters1010Test, UndoBringsBackFiguresTurnsColoursAndUsedSlots) {
     StoreGame({{{9, 9}, 4}}, {{6, 90, 3}, {-1}, {2, 270, 5}});

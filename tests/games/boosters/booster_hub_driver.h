@@ -146,9 +146,32 @@ inline BoosterConfig BarEntry(const std::string& preset, int startCount) {
     return c;
 }
 
-// A classic board with a booster bar, started as the hub starts it.
-class ClassicBoostersTest : public ClassicBoardTest {
+// Any game's board fixture with a booster bar, started as the hub starts it.
+template <class Fixture>
+class BoosterBarFixture : public Fixture {
 protected:
+    auto& StartWithBar(const std::vector<BoosterConfig>& configs, bool canBuy = true, LastChance rule = {}) {
+        this->t.world().LoadScreen(this->screen);
+        this->Board().coinProbability = this->coinProbability;
+        hub = std::make_unique<HubDriver>(this->t, configs, canBuy, rule);
+        hub->Attach(this->Board());
+        this->t.RunFrames(1);
+        return this->Board();
+    }
+
+    // The booster button, then the target, as a player taps them.
+    void Use(const std::string& preset, View& target) {
+        ASSERT_TRUE(this->t.Click(hub->ButtonOf(preset).view()));
+        ASSERT_TRUE(this->t.Click(target));
+    }
+
+    std::unique_ptr<HubDriver> hub;
+};
+
+// A classic board with a booster bar, started as the hub starts it.
+class ClassicBoostersTest : public BoosterBarFixture<ClassicBoardTest> {
+protected:
+    // As any board's, with the board's size set from the fixture's (the hexagonal tests change it).
     GameController& StartWithBar(const std::vector<BoosterConfig>& configs, bool canBuy = true, LastChance rule = {}) {
         t.world().LoadScreen(screen);
         Board().coinProbability = coinProbability;
@@ -159,11 +182,6 @@ protected:
         return Board();
     }
 
-    // The booster button, then the target, as a player taps them.
-    void Use(const std::string& preset, View& target) {
-        ASSERT_TRUE(t.Click(hub->ButtonOf(preset).view()));
-        ASSERT_TRUE(t.Click(target));
-    }
     View& Cell(int x, int y) {
         NumberedBrick* b = Board().field.At(x, y).get();
         if (b) return b->view();
@@ -179,24 +197,6 @@ protected:
     int Held(const std::string& preset) {
         return UserProgress::Current().GetItemsPurchasedCount(gameId + preset);
     }
-
-    std::unique_ptr<HubDriver> hub;
-};
-
-// Any game's board fixture with a booster bar, started as the hub starts it.
-template <class Fixture>
-class BoosterBarFixture : public Fixture {
-protected:
-    auto& StartWithBar(const std::vector<BoosterConfig>& configs, bool canBuy = true, LastChance rule = {}) {
-        this->t.world().LoadScreen(this->screen);
-        this->Board().coinProbability = this->coinProbability;
-        hub = std::make_unique<HubDriver>(this->t, configs, canBuy, rule);
-        hub->Attach(this->Board());
-        this->t.RunFrames(1);
-        return this->Board();
-    }
-
-    std::unique_ptr<HubDriver> hub;
 };
 
 }  // namespace septet::testing

@@ -1,6 +1,5 @@
 // A seeded bot plays long games on both boards and checks the board's bookkeeping after every move.
 #include <cstdlib>
-#include <set>
 
 #include "framework/board/wave_algorithm.h"
 #include "tests/games/classic/classic_test_support.h"
@@ -68,20 +67,7 @@ TEST_P(ClassicBotTest, ThousandsOfMovesKeepBoardStoreAndScoreInStep) {
         ASSERT_NE(stored, nullptr);
         ASSERT_EQ(stored->field, LiveField()) << "move " << moves;
         ASSERT_EQ(stored->nextBricks, Preview());
-        // No brick stands in two cells, and every brick stands where its cell is.
-        std::set<NumberedBrick*> seen;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                if (!b) continue;
-                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at move " << moves;
-                Vec2 expected = g->GetBrickPosition(Vec2(Coords{x, y}));
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, expected), 0.01f);
-            }
-        // No brick is left on the board outside the field.
-        std::vector<NumberedBrick*> views;
-        g->fieldTransform->GetInChildren(views);
-        ASSERT_EQ(views.size(), seen.size()) << "stray brick views at move " << moves;
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(*g, "move " + std::to_string(moves)));
         ASSERT_GE(g->gameState->Score(), lastScore);
         lastScore = g->gameState->Score();
     }

@@ -12,7 +12,7 @@
 #include "framework/state/user_progress.h"
 #include "games/classic/game_controller.h"
 #include "platform/json_record.h"
-#include "tests/support/harness.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet::testing {
 
@@ -28,8 +28,7 @@ protected:
     // Stores a running game with these bricks and preview numbers, as an earlier session would have.
     void StoreGame(const std::map<std::pair<int, int>, int>& bricks, const std::vector<int>& preview, int score = 0) {
         GameState state;
-        state.field.assign((size_t)(size.x * size.y), 0);
-        for (auto& [cell, number] : bricks) state.field[(size_t)(cell.first * size.y + cell.second)] = number;
+        state.field = FieldOf(bricks, size);
         state.nextBricks = preview;
         state.score = score;
         state.topScore = score;

@@ -1,6 +1,5 @@
 // A seeded bot plays thousands of bricks on the falling board with keys and column taps, and checks the
 // board's bookkeeping after every landing.
-#include <set>
 
 #include "tests/games/falling/falling_test_support.h"
 
@@ -43,22 +42,16 @@ TEST_F(FallingBotTest, ThousandsOfBricksKeepBoardStoreAndScoreInStep) {
             ASSERT_TRUE(FallingRules::IsBrickNumber(g->nextBrick->Number()));
             ASSERT_FALSE(g->field[g->currentBrickCoords]) << "the controlled brick shares its cell";
         }
-        std::set<NumberedBrick*> seen;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                if (!b) continue;
-                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at brick " << brick;
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
-                ASSERT_TRUE(FallingRules::IsBrickNumber(b->Number())) << b->Number();
-                ASSERT_EQ(b->ColorIndex(), FallingRules::GetColorIndex(b->Number()));
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(
+            *g, "brick " + std::to_string(brick),
+            [&](NumberedBrick& b, Coords c) {
+                ASSERT_TRUE(FallingRules::IsBrickNumber(b.Number())) << b.Number();
+                ASSERT_EQ(b.ColorIndex(), FallingRules::GetColorIndex(b.Number()));
                 // Bricks stand on the bottom or on another brick once the chain is over.
-                ASSERT_TRUE(y == 0 || g->field.At(x, y - 1)) << "a floating brick at " << x << "," << y;
-                highest = std::max(highest, b->Number());
-            }
-        std::vector<NumberedBrick*> views;
-        g->fieldTransform->GetInChildren(views);
-        ASSERT_EQ(views.size(), seen.size() + (g->currentBrick ? 1 : 0)) << "stray brick views at brick " << brick;
+                ASSERT_TRUE(c.y == 0 || g->field.At(c.x, c.y - 1)) << "a floating brick at " << c.x << "," << c.y;
+                highest = std::max(highest, b.Number());
+            },
+            g->currentBrick ? 1 : 0));
         ASSERT_GE(g->gameState->Score(), lastScore);
         lastScore = g->gameState->Score();
     }

@@ -23,8 +23,7 @@ protected:
     // A running game with these bricks, controlled brick and preview, as an earlier session left it.
     void StoreGame(const std::map<std::pair<int, int>, int>& bricks, int current, int next, int score = 0) {
         GameState2048Bricks state;
-        state.field.assign((size_t)(size.x * size.y), 0);
-        for (auto& [cell, number] : bricks) state.field[(size_t)(cell.first * size.y + cell.second)] = number;
+        state.field = FieldOf(bricks, size);
         state.currentBrickCoordsCoords = spawn;
         state.currentBrick = current;
         state.nextBrick = next;

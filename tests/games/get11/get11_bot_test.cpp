@@ -1,7 +1,6 @@
 // A seeded bot taps thousands of bricks on the Get 11 board and checks the board's bookkeeping after
 // every tap.
 #include <algorithm>
-#include <set>
 
 #include "tests/games/get11/get11_test_support.h"
 
@@ -49,23 +48,19 @@ TEST_F(Get11BotTest, ThousandsOfTapsKeepBoardStoreAndScoreInStep) {
         ASSERT_NE(stored, nullptr);
         ASSERT_EQ(stored->field, LiveField()) << "tap " << tap;
         ASSERT_EQ(stored->isGameOver, g->gameState->IsGameOver());
-        std::set<NumberedBrick*> seen;
         int newLargest = 0;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                ASSERT_NE(b, nullptr) << "a hole after tap " << tap;
-                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at tap " << tap;
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
+        size_t bricks = 0;
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(
+            *g, "tap " + std::to_string(tap),
+            [&](NumberedBrick& b, Coords) {
                 // A tap raises one brick by one; refills bring at most 5.
-                ASSERT_GE(b->Number(), 1);
-                ASSERT_LE(b->Number(), std::max(largest + 1, 5)) << "tap " << tap;
-                ASSERT_EQ(b->ColorIndex(), b->Number() - 1);
-                newLargest = std::max(newLargest, b->Number());
-            }
-        std::vector<NumberedBrick*> views;
-        g->fieldTransform->GetInChildren(views);
-        ASSERT_EQ(views.size(), seen.size()) << "stray brick views at tap " << tap;
+                ASSERT_GE(b.Number(), 1);
+                ASSERT_LE(b.Number(), std::max(largest + 1, 5));
+                ASSERT_EQ(b.ColorIndex(), b.Number() - 1);
+                newLargest = std::max(newLargest, b.Number());
+            },
+            0, &bricks));
+        ASSERT_EQ(bricks, (size_t)(size.x * size.y)) << "holes after tap " << tap;
         ASSERT_GE(g->gameState->Score(), lastScore);
         lastScore = g->gameState->Score();
         largest = newLargest;

@@ -1,6 +1,5 @@
 // A seeded bot drags numbered figures for thousands of drops and checks the board's bookkeeping after
 // each: some drops land while the merges of the last one still play.
-#include <set>
 
 #include "tests/games/make10/make10_test_support.h"
 #include "tests/games/board_test_support.h"
@@ -55,24 +54,19 @@ TEST_F(BoardMake10Test, ThousandsOfDropsKeepBoardTrayCountersStoreAndScoreInStep
             ASSERT_EQ(Figure((int)i).IsEmpty(), g->figures[i] < 0);
             ASSERT_EQ(stored->figureStates[i].State, FigureNumbers((int)i));
         }
-        std::set<NumberedBrick*> seen;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                if (!b) continue;
-                ASSERT_TRUE(seen.insert(b).second);
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
-                ASSERT_GE(b->Number(), 1);
-                ASSERT_LE(b->Number(), 6);
-                ASSERT_EQ(b->ColorIndex(), b->Number() - 1);
-            }
+        // While merges play their bricks are still under the board, so the views are counted after.
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(
+            *g, "drop " + std::to_string(drops),
+            [](NumberedBrick& b, Coords) {
+                ASSERT_GE(b.Number(), 1);
+                ASSERT_LE(b.Number(), 6);
+                ASSERT_EQ(b.ColorIndex(), b.Number() - 1);
+            },
+            g->IsMerging() ? std::nullopt : std::optional<size_t>(0)));
         // No complete line is left on the board the rules see.
         NumberField after = g->BoardValues();
         ASSERT_TRUE(g->Rules().ResolveLines(after, nullptr).empty());
         if (!g->IsMerging()) {
-            std::vector<NumberedBrick*> views;
-            g->fieldTransform->GetInChildren(views);
-            ASSERT_EQ(views.size(), seen.size()) << "stray brick views at drop " << drops;
             const std::vector<int> rows = RulesMake10::RowSums(g->BoardValues());
             for (int y = 0; y < size.y; ++y) ASSERT_EQ(Row(y).Value(), rows[(size_t)y]);
         }

@@ -240,21 +240,7 @@ TEST_F(BoardMake10Test, NoFigureFittingEndsTheGame) {
     EXPECT_TRUE(StoredState()->isGameOver);
 }
 
-class BoostersMake10Test : public BoardMake10Test {
-protected:
-    GameController_Make10& StartWithBar(const std::vector<BoosterConfig>& configs) {
-        t.world().LoadScreen(screen);
-        hub = std::make_unique<testing::HubDriver>(t, configs, true);
-        hub->Attach(Board());
-        t.RunFrames(1);
-        return Board();
-    }
-    void Use(const std::string& preset, View& target) {
-        ASSERT_TRUE(t.Click(hub->ButtonOf(preset).view()));
-        ASSERT_TRUE(t.Click(target));
-    }
-    std::unique_ptr<testing::HubDriver> hub;
-};
+using BoostersMake10Test = testing::BoosterBarFixture<BoardMake10Test>;
 
 TEST_F(BoostersMake10Test, UndoBringsBackTheFiguresWithTheirNumbers) {
     StoreGame({{{0, 0}, 3}, {{2, 0}, 3}}, {{0, 0, {4}}, {2, 90, {1, 2, 3}}, {-1, 0, {}}});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "games/make10/game_controller_make10.h"
+#include "tests/games/board_test_support.h"
 #include "tests/games/figures/figure_test_support.h"
 
 namespace septet::testing {
@@ -28,8 +29,7 @@ protected:
     void StoreGame(const std::map<std::pair<int, int>, int>& bricks, const std::vector<StoredNumberedFigure>& figures,
                    int score = 0) {
         GameStateMake10 state;
-        state.field.assign((size_t)(size.x * size.y), 0);
-        for (auto& [cell, number] : bricks) state.field[(size_t)(cell.first * size.y + cell.second)] = number;
+        state.field = FieldOf(bricks, size);
         for (const StoredNumberedFigure& f : figures) {
             state.figures.push_back(f.shape);
             state.figureRotations.push_back(f.rotation);

@@ -1,7 +1,6 @@
 // A seeded bot plays long merged games through the harness, turning and dragging the piece like a
 // finger, sometimes dropping the next piece while the last drop's merges still play, and checks the
 // board's bookkeeping after every drop.
-#include <set>
 
 #include "tests/games/merged/merged_test_support.h"
 #include "tests/games/board_test_support.h"
@@ -79,20 +78,11 @@ TEST_F(MergedBotTest, ThousandsOfDropsKeepBoardStoreAndScoreInStep) {
             ASSERT_EQ(stored->nextBricks, g->PieceNumbers()) << "drop " << drops;
         }
         ASSERT_EQ(stored->score, g->gameState->Score());
-        std::set<NumberedBrick*> seen;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) {
-                NumberedBrick* b = g->field.At(x, y).get();
-                if (!b) continue;
-                ASSERT_TRUE(seen.insert(b).second) << "a brick in two cells at drop " << drops;
-                ASSERT_GE(b->Number(), 1);
-                ASSERT_LE(b->Number(), GameController_Merged::MaxNumber) << "drop " << drops;
-                ASSERT_LT(Vec2::Distance(b->view().anchoredPosition, g->GetBrickPosition(Vec2(Coords{x, y}))), 0.01f);
-                ASSERT_FLOAT_EQ(b->view().localRotation, 0.0f);
-            }
-        std::vector<NumberedBrick*> views;
-        g->fieldTransform->GetInChildren(views);
-        ASSERT_EQ(views.size(), seen.size()) << "stray brick views at drop " << drops;
+        ASSERT_NO_FATAL_FAILURE(testing::CheckBricksInTheirCells(*g, "drop " + std::to_string(drops), [](NumberedBrick& b, Coords) {
+            ASSERT_GE(b.Number(), 1);
+            ASSERT_LE(b.Number(), GameController_Merged::MaxNumber);
+            ASSERT_FLOAT_EQ(b.view().localRotation, 0.0f);
+        }));
         for (int n : g->PieceNumbers()) ASSERT_TRUE(n >= 1 && n <= 6);
         ASSERT_GE(g->gameState->Score(), lastScore);
         lastScore = g->gameState->Score();

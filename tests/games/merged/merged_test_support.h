@@ -13,61 +13,29 @@
 #include "games/merged/game_controller_merged.h"
 #include "platform/json_record.h"
 #include "presentation/sound/sound_id.h"
-#include "tests/support/harness.h"
+#include "tests/games/board_test_support.h"
 
 namespace septet::testing {
 
-class MergedBoardTest : public ::testing::Test {
+class MergedBoardTest : public BoardFixture<GameController_Merged, GameState> {
 protected:
-    TestWorld t{[](World& w) {
-        RegisterContent(w);
-        RegisterBoardScreen(w, "BoardTestMerged", "Merged");
-    }};
-    std::string gameId = "Merged";
-    std::string screen = "BoardTestMerged";
-    Coords size{5, 5};
-    // Coins are off unless a test turns them on, so scripted draws serve the board alone.
-    float coinProbability = 0;
+    MergedBoardTest() : BoardFixture("Merged", "BoardTestMerged", {5, 5}) {}
 
-    using Cells = std::map<std::pair<int, int>, int>;
+    using Cells = CellNumbers;
 
     // Stores a running game with these bricks and this piece, as an earlier session would have.
     void StoreGame(const Cells& bricks, const std::vector<int>& piece, int score = 0) {
         GameState state;
-        state.field.assign((size_t)(size.x * size.y), 0);
-        for (auto& [cell, number] : bricks) state.field[(size_t)(cell.first * size.y + cell.second)] = number;
+        state.field = FieldOf(bricks, size);
         state.nextBricks = piece;
         state.score = score;
         state.topScore = score;
         t.store().SetString(gameId, ToJson(state));
     }
 
-    GameController_Merged& Start() {
-        t.world().LoadScreen(screen);
-        Board().coinProbability = coinProbability;
-        t.RunFrames(1);
-        return Board();
-    }
+    GameController_Merged& Start() { return StartBoard(); }
 
-    GameController_Merged& Board() {
-        View* v = t.Find(gameId);
-        if (!v || !v->Get<GameController_Merged>()) throw std::runtime_error("no board " + gameId);
-        return *v->Get<GameController_Merged>();
-    }
     NextBrickController& Piece() { return *Board().nextBrickController; }
-
-    int NumberAt(int x, int y) {
-        NumberedBrick* b = Board().field.At(x, y).get();
-        return b ? b->Number() : 0;
-    }
-    // The board as the saved array reads it (x outer, y inner).
-    std::vector<int> LiveField() {
-        std::vector<int> out;
-        for (int x = 0; x < size.x; ++x)
-            for (int y = 0; y < size.y; ++y) out.push_back(NumberAt(x, y));
-        return out;
-    }
-    std::unique_ptr<GameState> StoredState() { return ParseJson<GameState>(t.store().GetString(gameId)); }
 
     // World position of a cell's centre.
     Vec2 CellCentre(Coords c) {

@@ -241,25 +241,16 @@ TEST_F(RingsBoardTest, UnreadableStoredTextGivesAFreshBoardAndOneLogLine) {
     EXPECT_TRUE(g.nextRing);
 }
 
-class RingsBoostersTest : public RingsBoardTest {
+class RingsBoostersTest : public testing::BoosterBarFixture<RingsBoardTest> {
 protected:
-    GameController_Rings& StartWithBar(const std::vector<BoosterConfig>& configs) {
-        t.world().LoadScreen(screen);
-        Board().coinProbability = coinProbability;
-        hub = std::make_unique<testing::HubDriver>(t, configs, true);
-        hub->Attach(Board());
-        t.RunFrames(1);
-        return Board();
-    }
+    // The rings board's boosters are checked once their clearing has played.
     void Use(const std::string& preset, View& target) {
-        ASSERT_TRUE(t.Click(hub->ButtonOf(preset).view()));
-        ASSERT_TRUE(t.Click(target));
+        ASSERT_NO_FATAL_FAILURE(BoosterBarFixture::Use(preset, target));
         t.RunUntilIdle();
     }
     void Hold(const std::string& preset, int count) {
         for (int i = 0; i < count; ++i) UserProgress::Current().OnItemPurchased(gameId + preset);
     }
-    std::unique_ptr<testing::HubDriver> hub;
 };
 
 std::vector<RingSlots> Scattered() {
