@@ -22,37 +22,22 @@ public:
     }
 };
 
-class GameStateTray : public GameState {
+class GameStateTray : public GameStateWithUndoRecords<PieceSave> {
 public:
-    UndoCompanionList<PieceSave> saves{*this, "saves"};
     int piece = 0;
     std::vector<int> tray;
 
-    void SaveGameState() override {
-        GameState::SaveGameState();
-        saves.Push({piece, tray});
-    }
-    bool UndoGameState() override {
-        if (!GameState::UndoGameState()) return false;
-        if (auto save = saves.Pop()) {
-            piece = save->piece;
-            tray = std::move(save->tray);
-        }
-        return true;
-    }
-    void ClearSave() override {
-        GameState::ClearSave();
-        saves.Clear();
-    }
     void Members(JsonMembers& m) override {
-        GameState::Members(m);
-        saves.Member(m);
+        GameStateWithUndoRecords::Members(m);
         m("piece", piece);
         m("tray", tray);
     }
-    void MendStored(const std::vector<std::string>& dropped, std::vector<std::string>& mended) override {
-        GameState::MendStored(saves.Unclaimed(dropped), mended);
-        saves.Mend(dropped, mended);
+
+protected:
+    PieceSave TakeRecord() const override { return {piece, tray}; }
+    void PutBack(const PieceSave& save) override {
+        piece = save.piece;
+        tray = save.tray;
     }
 };
 
