@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "app/content/card_building.h"
+#include "app/content/key_list.h"
 #include "app/content/view_building.h"
 #include "framework/board/base_game_controller.h"
 #include "framework/hub/game_selector.h"
 #include "framework/kit/board_cursor.h"
 #include "framework/kit/falling_input.h"
 #include "framework/kit/keyboard_board.h"
-#include "platform/key_list.h"
 #include "platform/sprites.h"
 #include "platform/world.h"
 #include "presentation/sound/panel.h"

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/key_list.h"
-
 namespace septet {
 
 namespace {
@@ -22,6 +20,20 @@ bool ParseWhole(const std::string& text, unsigned long long max, unsigned long l
 }
 
 ParseResult Error(const std::string& message) { return {ParseResult::Kind::Error, message}; }
+
+// The keys at the options' indent, their actions lined up with the options' descriptions.
+std::string KeysSection(const std::vector<HelpKey>& playKeys) {
+    if (playKeys.empty()) return "";
+    constexpr size_t kIndent = 2, kKeyWidth = 19;
+    std::string text = "Keys while playing:\n";
+    for (const HelpKey& use : playKeys) {
+        text += std::string(kIndent, ' ') + use.keys;
+        text += std::string(use.keys.size() < kKeyWidth ? kKeyWidth - use.keys.size() : 1, ' ');
+        text += use.action;
+        text += '\n';
+    }
+    return text + "\n";
+}
 
 }  // namespace
 
@@ -99,7 +111,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, Options& options)
     return {};
 }
 
-std::string UsageText(const std::string& program) {
+std::string UsageText(const std::string& program, const std::vector<HelpKey>& playKeys) {
     return "Usage: " + program + " [OPTION]...\n"
            "Seven number and block puzzle games behind one hub.\n"
            "\n"
@@ -127,10 +139,8 @@ std::string UsageText(const std::string& program) {
            "  dump FILE         the active view tree as JSON\n"
            "  quit\n"
            "Blank lines and lines starting with # are ignored.\n"
-           "\n"
-           "Keys while playing:\n" +
-           PlayKeysText(2, 19) +
-           "\n"
+           "\n" +
+           KeysSection(playKeys) +
            "Exit status: 0 on success, 1 when the program fails while running, 2 for a bad command\n"
            "line or script, or when there is no display to open a window on.\n";
 }

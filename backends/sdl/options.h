@@ -27,7 +27,14 @@ struct ParseResult {
 // args excludes the program name.
 ParseResult ParseOptions(const std::vector<std::string>& args, Options& options);
 
-std::string UsageText(const std::string& program);
+// One line of the help's list of the keys while playing: the keys and what they do.
+struct HelpKey {
+    std::string keys;
+    std::string action;
+};
+
+// The help text. The program's content gives the keys while playing; with none the list is left out.
+std::string UsageText(const std::string& program, const std::vector<HelpKey>& playKeys = {});
 
 // Text from the command line or a script as a message quotes it: cut to its first 60 characters (and
 // "...") when longer, so a huge bad argument does not flood the terminal.

@@ -604,7 +604,7 @@ int RunProgram(int argc, char** argv, const ProgramContent& content) {
     ParseResult parsed = ParseOptions(args, options);
     switch (parsed.kind) {
     case ParseResult::Kind::Help:
-        std::cout << UsageText(content.name);
+        std::cout << UsageText(content.name, content.playKeys);
         return 0;
     case ParseResult::Kind::Version:
         std::cout << content.name << " " << SEPTET_VERSION << "\n";

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "backends/sdl/options.h"
 #include "platform/world.h"
 
 namespace septet {
@@ -14,6 +16,8 @@ struct ProgramContent {
     std::string mainScreen;
     // Writes everything the player would miss if the process stopped now.
     std::function<void(World&)> saveAll;
+    // The keys while playing, for --help.
+    std::vector<HelpKey> playKeys;
 };
 
 // Returns the process's exit status: 0 done, 1 failed while running, 2 bad command line or script.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/key_list.h"
+#include "app/content/key_list.h"
 
 namespace septet {
 namespace {
@@ -32,11 +32,13 @@ TEST(Options, HelpAndVersionWinOverTheRest) {
 }
 
 TEST(Options, HelpListsThePlayKeysWithTheirActionsLinedUp) {
-    const std::string help = UsageText("septet");
+    std::vector<HelpKey> keys;
+    for (const content::KeyUse& use : content::PlayKeys()) keys.push_back({use.keys, use.action});
+    const std::string help = UsageText("septet", keys);
     const size_t section = help.find("Keys while playing:\n");
     ASSERT_NE(section, std::string::npos);
     size_t column = std::string::npos;
-    for (const KeyUse& use : PlayKeys()) {
+    for (const content::KeyUse& use : content::PlayKeys()) {
         SCOPED_TRACE(use.keys);
         const size_t line = help.find(std::string("\n  ") + use.keys, section);
         ASSERT_NE(line, std::string::npos);
@@ -46,6 +48,8 @@ TEST(Options, HelpListsThePlayKeysWithTheirActionsLinedUp) {
         if (column == std::string::npos) column = at;
         EXPECT_EQ(at, column);
     }
+    // A program with no key list (the backend's demo) shows no empty section.
+    EXPECT_EQ(UsageText("demo").find("Keys while playing"), std::string::npos);
 }
 
 TEST(Options, RejectsValuesOutOfRangeNamingTheOption) {

@@ -14,6 +14,10 @@ function(expect status stdout_regex stderr_regex)
 endfunction()
 
 expect(0 "^Usage: ${NAME} \\[OPTION\\]" "^$" --help)
+if(NAME STREQUAL "septet")
+  # The game's help lists the keys while playing, from the content's table.
+  expect(0 "\nKeys while playing:\n  Arrows  +move the cursor" "^$" --help)
+endif()
 expect(0 "^${NAME} ${VERSION}\n$" "^$" --version)
 set(try "Try '${NAME} --help' for more information")
 expect(2 "^$" "unrecognized option '--bogus'.*${try}" --bogus)

@@ -9,7 +9,8 @@ set(sdl_test_env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 
 file(GLOB sdl_unit_sources CONFIGURE_DEPENDS "${sdl_tests_dir}/*_test.cpp")
 add_executable(septet_sdl_tests ${sdl_unit_sources})
-target_link_libraries(septet_sdl_tests PRIVATE septet_sdl_backend SDL2_image::SDL2_image GTest::gtest_main)
+# The content, for the key list that the help prints.
+target_link_libraries(septet_sdl_tests PRIVATE septet_sdl_backend septet_content SDL2_image::SDL2_image GTest::gtest_main)
 target_compile_definitions(septet_sdl_tests PRIVATE SEPTET_TEST_FONT_DIR="${SEPTET_BUILD_DATA_DIR}/fonts")
 gtest_discover_tests(septet_sdl_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${sdl_test_env}")
 

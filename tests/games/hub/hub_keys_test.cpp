@@ -3,12 +3,12 @@
 // video alone.
 #include <set>
 
+#include "app/content/key_list.h"
 #include "app/content/keyboard_focus.h"
 #include "economy/ads_ids.h"
 #include "framework/boosters/boosters_panel.h"
 #include "framework/kit/board_cursor.h"
 #include "framework/kit/keyboard_board.h"
-#include "platform/key_list.h"
 #include "economy/monetize_button.h"
 #include "presentation/sound/sfx_button.h"
 #include "tests/games/hub/hub_test_support.h"
@@ -309,11 +309,11 @@ TEST_F(HubFocusTest, TheKeyListOpensWithF1TheQuestionKeyAndItsButton) {
     ASSERT_TRUE(Open("KeysPanel/Content"));
     // Every key of the table, with what it does.
     View& content = *t.Require("KeysPanel").Find("Content");
-    for (size_t i = 0; i < PlayKeys().size(); ++i) {
+    for (size_t i = 0; i < content::PlayKeys().size(); ++i) {
         View* row = content.FindDeep("Row_" + std::to_string(i));
         ASSERT_TRUE(row);
-        EXPECT_EQ(row->Find("Keys")->Get<Text>()->text, PlayKeys()[i].keys);
-        EXPECT_EQ(row->Find("Action")->Get<Text>()->text, PlayKeys()[i].action);
+        EXPECT_EQ(row->Find("Keys")->Get<Text>()->text, content::PlayKeys()[i].keys);
+        EXPECT_EQ(row->Find("Action")->Get<Text>()->text, content::PlayKeys()[i].action);
     }
     EXPECT_FLOAT_EQ(TimeScale(), 0);
     // F1 again closes it, as its button would.

@@ -1,6 +1,6 @@
-#include "platform/key_list.h"
+#include "app/content/key_list.h"
 
-namespace septet {
+namespace septet::content {
 
 const std::vector<KeyUse>& PlayKeys() {
     static const std::vector<KeyUse> keys = {
@@ -16,16 +16,4 @@ const std::vector<KeyUse>& PlayKeys() {
     return keys;
 }
 
-std::string PlayKeysText(int indent, int keyWidth) {
-    std::string text;
-    for (const KeyUse& use : PlayKeys()) {
-        std::string keys = use.keys;
-        text += std::string((size_t)indent, ' ') + keys;
-        text += std::string(keys.size() < (size_t)keyWidth ? (size_t)keyWidth - keys.size() : 1, ' ');
-        text += use.action;
-        text += '\n';
-    }
-    return text;
-}
-
-}  // namespace septet
+}  // namespace septet::content
