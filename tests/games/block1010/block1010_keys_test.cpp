@@ -181,23 +181,12 @@ TEST_F(Keys1010Test, WhileABoosterWaitsTheArrowsAndEnterPickItsCellAndADigitItsF
     PieceKeyPlayer keys = Player();
 
     // A figure picked when the booster is chosen goes home; the cursor picks the row.
-    EXPECT_TRUE(keys.Press(DigitKey(1)));
-    ASSERT_TRUE(t.Click(hub.ButtonOf("ClearHorizontalLine").view()));
-    keys.Settle();
-    EXPECT_EQ(keys.Keys().Held(), nullptr);
-    keys.MoveTo({3, 2});
-    EXPECT_EQ(keys.Keys().Held(), nullptr);
-    EXPECT_TRUE(keys.Press(Key::Enter));
-    t.RunUntilIdle();
-    EXPECT_FALSE(g.isBoosterSelected);
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnCell(hub.ButtonOf("ClearHorizontalLine").view(), g, {3, 2}));
     EXPECT_EQ(BrickCount(), 1);
     EXPECT_EQ(StoredState()->field, Live());
 
     // The remove-figure booster takes the figure whose digit is pressed.
-    ASSERT_TRUE(t.Click(hub.ButtonOf("RemoveFigure").view()));
-    EXPECT_TRUE(keys.Press(DigitKey(2)));
-    t.RunUntilIdle();
-    EXPECT_FALSE(g.isBoosterSelected);
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnPiece(hub.ButtonOf("RemoveFigure").view(), g, 2));
     EXPECT_FALSE(Figure(0).IsEmpty());
     EXPECT_TRUE(Figure(1).IsEmpty());
     EXPECT_EQ(StoredState()->figures, (std::vector<int>{1, -1, 2}));

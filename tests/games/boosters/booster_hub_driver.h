@@ -165,6 +165,11 @@ protected:
         ASSERT_TRUE(this->t.Click(target));
     }
 
+    // Gives the player boosters of this game, as bought ones.
+    void Hold(const std::string& preset, int count) {
+        for (int i = 0; i < count; ++i) UserProgress::Current().OnItemPurchased(this->gameId + preset);
+    }
+
     std::unique_ptr<HubDriver> hub;
 };
 

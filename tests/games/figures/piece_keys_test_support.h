@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "framework/board/base_game_controller.h"
 #include "framework/kit/piece_keys.h"
 #include "tests/support/harness.h"
 
@@ -54,6 +55,33 @@ public:
 
     // The lift's and the moves' glides have ended.
     void Settle() { t_.RunFor(0.4f); }
+
+    // A booster used on a cell with keys: the first piece lifted, the booster chosen by its button (the
+    // held piece goes home), the arrows bring the ring to `cell` with nothing lifting, Enter taps it.
+    void UseOnCell(View& boosterButton, BaseGameController& board, Coords cell) {
+        EXPECT_TRUE(Press(DigitKey(1)));
+        ASSERT_NE(Keys().Held(), nullptr);
+        ASSERT_TRUE(t_.Click(boosterButton));
+        Settle();
+        ASSERT_TRUE(board.isBoosterSelected);
+        EXPECT_EQ(Keys().Held(), nullptr) << "the held piece stays up under a waiting booster";
+        MoveTo(cell);
+        EXPECT_EQ(Keys().Held(), nullptr);
+        EXPECT_TRUE(Press(Key::Enter));
+        t_.RunUntilIdle();
+        EXPECT_FALSE(board.isBoosterSelected) << "Enter did not reach the booster's cell";
+    }
+
+    // A booster used on a piece with keys: chosen by its button, then the slot's digit taps the piece.
+    // Afterwards the digits pick again.
+    void UseOnPiece(View& boosterButton, BaseGameController& board, int slot) {
+        ASSERT_TRUE(t_.Click(boosterButton));
+        ASSERT_TRUE(board.isBoosterSelected);
+        EXPECT_TRUE(Press(DigitKey(slot)));
+        t_.RunUntilIdle();
+        EXPECT_FALSE(board.isBoosterSelected) << "the digit did not reach the booster's piece";
+        EXPECT_EQ(Keys().Held(), nullptr);
+    }
 
 private:
     TestWorld& t_;

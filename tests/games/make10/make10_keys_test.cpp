@@ -1,5 +1,6 @@
 // Make 10 with the keyboard alone: a key drop merges, scores and saves as a drag's drop does, and a
 // game is played to its end.
+#include "tests/games/boosters/booster_hub_driver.h"
 #include "tests/games/figures/piece_keys_test_support.h"
 #include "tests/games/make10/make10_test_support.h"
 
@@ -56,6 +57,33 @@ TEST_F(BoardMake10Test, AGamePlayedToItsEndWithKeysAlone) {
     EXPECT_EQ(g.gameState->Score(), 2);
     EXPECT_EQ(overs, 1);
     EXPECT_TRUE(StoredState()->isGameOver);
+}
+
+using BoostersMake10KeysTest = testing::BoosterBarFixture<BoardMake10Test>;
+
+TEST_F(BoostersMake10KeysTest, WhileABoosterWaitsTheArrowsAndEnterPickItsCellAndADigitItsFigure) {
+    // No line near ten, so clearing a brick merges nothing.
+    StoreGame({{{0, 4}, 3}, {{5, 5}, 1}}, {{0, 0, {2}}, {0, 0, {4}}, {0, 0, {5}}});
+    GameController_Make10& g = StartWithBar({testing::BarEntry("ClearBrick", 0), testing::BarEntry("RemoveFigure", 0)});
+    Hold("ClearBrick", 1);
+    Hold("RemoveFigure", 1);
+    PieceKeyPlayer keys(t, g.view());
+
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnCell(hub->ButtonOf("ClearBrick").view(), g, {0, 4}));
+    EXPECT_EQ(g.field.At(0, 4).get(), nullptr);
+    EXPECT_EQ(g.field.At(5, 5)->Number(), 1);
+    EXPECT_EQ(Row(4).Value(), 0);
+    EXPECT_EQ(StoredState()->field, Live());
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("Make10ClearBrick"), 0);
+
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnPiece(hub->ButtonOf("RemoveFigure").view(), g, 2));
+    EXPECT_FALSE(Figure(0).IsEmpty());
+    EXPECT_TRUE(Figure(1).IsEmpty());
+    EXPECT_EQ(StoredState()->figures, (std::vector<int>{0, -1, 0}));
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("Make10RemoveFigure"), 0);
+
+    EXPECT_TRUE(keys.Press(DigitKey(1)));
+    EXPECT_EQ(keys.Keys().HeldSlot(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The merged game with the keyboard alone: 1 picks the piece, R turns it as a tap does, the arrows move
 // it with its shadow, Enter drops it through the same drop as a drag.
 #include "framework/kit/piece_keys.h"
+#include "tests/games/boosters/booster_hub_driver.h"
 #include "tests/games/figures/piece_keys_test_support.h"
 #include "tests/games/merged/merged_test_support.h"
 
@@ -98,6 +99,33 @@ TEST_F(MergedKeysTest, AGamePlayedToItsEndWithKeysAlone) {
     EXPECT_NE(NumberAt(4, 4), 0);
     EXPECT_EQ(overs, 1);
     EXPECT_TRUE(StoredState()->isGameOver);
+}
+
+using MergedBoostersKeysTest = testing::BoosterBarFixture<MergedBoardTest>;
+
+TEST_F(MergedBoostersKeysTest, WhileABoosterWaitsTheArrowsAndEnterPickItsCellAndTheDigitThePiece) {
+    StoreGame({{{0, 4}, 4}, {{3, 1}, 2}}, {5});
+    GameController_Merged& g = StartWithBar({testing::BarEntry("ClearBrick", 0), testing::BarEntry("RemoveFigure", 0)});
+    Hold("ClearBrick", 1);
+    Hold("RemoveFigure", 1);
+    PieceKeyPlayer keys(t, g.view());
+
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnCell(hub->ButtonOf("ClearBrick").view(), g, {0, 4}));
+    EXPECT_EQ(NumberAt(0, 4), 0);
+    EXPECT_EQ(NumberAt(3, 1), 2);
+    EXPECT_EQ(StoredState()->field, LiveField());
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("MergedClearBrick"), 0);
+
+    // The piece thrown away: the next one is drawn (one brick, a 6).
+    t.random().PushInt(1);
+    t.random().PushInt(6);
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnPiece(hub->ButtonOf("RemoveFigure").view(), g, 1));
+    EXPECT_EQ(g.PieceNumbers(), (std::vector<int>{6}));
+    EXPECT_EQ(StoredState()->nextBricks, (std::vector<int>{6}));
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("MergedRemoveFigure"), 0);
+
+    EXPECT_TRUE(keys.Press(DigitKey(1)));
+    EXPECT_EQ(keys.Keys().HeldSlot(), 0);
 }
 
 }  // namespace

@@ -248,9 +248,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BoosterBarFixture::Use(preset, target));
         t.RunUntilIdle();
     }
-    void Hold(const std::string& preset, int count) {
-        for (int i = 0; i < count; ++i) UserProgress::Current().OnItemPurchased(gameId + preset);
-    }
 };
 
 std::vector<RingSlots> Scattered() {

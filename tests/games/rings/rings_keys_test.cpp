@@ -1,5 +1,6 @@
 // The rings game with the keyboard alone: the set picked with 1 lights the cells that can take it and
 // moves over the cells with the arrows; Enter drops it into the cell under it, Escape puts it back.
+#include "tests/games/boosters/booster_hub_driver.h"
 #include "tests/games/figures/piece_keys_test_support.h"
 #include "tests/games/rings/rings_test_support.h"
 
@@ -89,6 +90,32 @@ TEST_F(RingsKeysTest, AGamePlayedToItsEndWithKeysAlone) {
     ASSERT_TRUE(t.RunUntilIdle());
     EXPECT_EQ(gameOvers, 1);
     EXPECT_TRUE(StoredState()->isGameOver);
+}
+
+using RingsBoostersKeysTest = testing::BoosterBarFixture<RingsBoardTest>;
+
+TEST_F(RingsBoostersKeysTest, WhileABoosterWaitsTheArrowsAndEnterPickItsCellAndTheDigitTheSet) {
+    StoreGame(Layout({{0, 0, {2, -1, -1}}, {1, 1, {0, 1, -1}}}), {-1, 1, -1}, 9);
+    GameController_Rings& g = StartWithBar({testing::BarEntry("ClearBrick", 0), testing::BarEntry("RemoveFigure", 0)});
+    Hold("ClearBrick", 1);
+    Hold("RemoveFigure", 1);
+    PieceKeyPlayer keys(t, g.view());
+
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnCell(hub->ButtonOf("ClearBrick").view(), g, {0, 0}));
+    EXPECT_EQ(SlotsAt(0, 0), kNone);
+    EXPECT_EQ(SlotsAt(1, 1), (RingSlots{0, 1, -1}));
+    EXPECT_EQ(CellsOf(*StoredState()), LiveCells());
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("RingsClearBrick"), 0);
+
+    NextRingController* old = g.nextRing.get();
+    ASSERT_NO_FATAL_FAILURE(keys.UseOnPiece(hub->ButtonOf("RemoveFigure").view(), g, 1));
+    ASSERT_TRUE(g.nextRing);
+    EXPECT_NE(g.nextRing.get(), old);
+    EXPECT_EQ(StoredState()->nextRing, OfferedVector());
+    EXPECT_EQ(UserProgress::Current().GetItemsPurchasedCount("RingsRemoveFigure"), 0);
+
+    EXPECT_TRUE(keys.Press(DigitKey(1)));
+    EXPECT_EQ(keys.Keys().HeldSlot(), 0);
 }
 
 }  // namespace
