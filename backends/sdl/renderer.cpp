@@ -290,72 +290,70 @@ int TextLadderSize(float pixelSize) {
     return std::min(std::max(size, (int)std::ceil(pixelSize - 1e-3f)), 1024);
 }
 
-Renderer::Renderer(SDL_Renderer* target) : target_(target) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(target, &info) == 0)
-        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.name && std::string(info.name) == "software");
-    // On whole-pixel positions a ramp centred on an edge that lies on a pixel boundary would leave that
-    // pixel half covered; starting the ramp at the edge keeps such edges solid.
-    if (software_) feather_ = {0, 1};
+Renderer::Renderer(SDL_Renderer* target, SDL_Surface* surface) : target_(target) {
+    if (surface) raster_ = std::make_unique<SoftRaster>(surface);
 }
 
 int Renderer::TextPixelSize(float pixelSize) const {
-    if (software_) return std::clamp((int)std::lround(pixelSize), 1, 1024);
+    if (raster_) return std::clamp((int)std::lround(pixelSize), 1, 1024);
     return TextLadderSize(pixelSize);
 }
 
-void Renderer::Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount) {
-    if (!software_) {
-        SDL_RenderGeometry(target_, texture, vertices, count, indices, indexCount);
+void Renderer::Submit(const TextTexture* texture, const SDL_Vertex* vertices, int count, const int* indices,
+                      int indexCount) {
+    if (!raster_) {
+        SDL_RenderGeometry(target_, texture ? texture->texture : nullptr, vertices, count, indices, indexCount);
         return;
     }
-    rounded_.assign(vertices, vertices + count);
-    for (SDL_Vertex& v : rounded_) {
-        v.position.x += 0.5f;
-        v.position.y += 0.5f;
+    RasterImage image;
+    if (texture) {
+        SDL_Surface* s = texture->image;
+        image = {(const uint32_t*)s->pixels, s->w, s->h, s->pitch / 4};
     }
-    if (texture || indices) {
-        SDL_RenderGeometry(target_, texture, rounded_.data(), count, indices, indexCount);
+    raster_->Triangles(vertices, count, indices, indexCount, texture ? &image : nullptr);
+}
+
+void Renderer::OutputSize(int& width, int& height) const {
+    width = height = 0;
+    if (raster_) {
+        width = raster_->width();
+        height = raster_->height();
+    } else {
+        SDL_GetRendererOutputSize(target_, &width, &height);
+    }
+}
+
+void Renderer::SetClip(const SDL_Rect* clip) {
+    if (raster_) raster_->SetClip(clip);
+    else SDL_RenderSetClipRect(target_, clip);
+}
+
+void Renderer::FillOpaque(const SDL_Rect* rect, SDL_Color color) {
+    if (raster_) {
+        SDL_Rect whole{0, 0, raster_->width(), raster_->height()};
+        raster_->Fill(rect ? *rect : whole, {color.r, color.g, color.b, 255});
         return;
     }
-    // SDL's software renderer blends every triangle through a surface of its own; triangles outside
-    // the clip cost that setup for nothing, and opaque ones need no blending. So triangles outside
-    // the clip are dropped, and runs of opaque triangles are drawn without blending (which writes the
-    // same pixels), each run in its place in the order.
-    SDL_Rect clip{};
-    bool clipped = SDL_RenderIsClipEnabled(target_) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(target_, &clip);
-    size_t kept = 0;
-    for (size_t i = 0; i + 2 < rounded_.size(); i += 3) {
-        const SDL_Vertex* t = &rounded_[i];
-        if (clipped) {
-            float x0 = std::min({t[0].position.x, t[1].position.x, t[2].position.x});
-            float x1 = std::max({t[0].position.x, t[1].position.x, t[2].position.x});
-            float y0 = std::min({t[0].position.y, t[1].position.y, t[2].position.y});
-            float y1 = std::max({t[0].position.y, t[1].position.y, t[2].position.y});
-            if (x1 < (float)clip.x - 1 || y1 < (float)clip.y - 1 || x0 > (float)(clip.x + clip.w) + 1 ||
-                y0 > (float)(clip.y + clip.h) + 1)
-                continue;
-        }
-        if (kept != i) std::copy(t, t + 3, &rounded_[kept]);
-        kept += 3;
-    }
-    auto opaque = [&](size_t i) {
-        return rounded_[i].color.a == 255 && rounded_[i + 1].color.a == 255 && rounded_[i + 2].color.a == 255;
-    };
-    for (size_t run = 0; run < kept;) {
-        bool solid = opaque(run);
-        size_t end = run + 3;
-        while (end < kept && opaque(end) == solid) end += 3;
-        SDL_SetRenderDrawBlendMode(target_, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(target_, nullptr, &rounded_[run], (int)(end - run), nullptr, 0);
-        run = end;
-    }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, 255);
+    if (rect) SDL_RenderFillRect(target_, rect);
+    else SDL_RenderClear(target_);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
+std::unique_ptr<Renderer> Renderer::Create(SDL_Surface* target, const FontFiles& fonts, std::string& error) {
+    if (!SoftRaster::Accepts(target)) {
+        error = "cannot draw into a surface of this pixel format";
+        return nullptr;
+    }
+    return Open(std::unique_ptr<Renderer>(new Renderer(nullptr, target)), fonts, error);
+}
+
 std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error) {
-    std::unique_ptr<Renderer> r(new Renderer(target));
+    return Open(std::unique_ptr<Renderer>(new Renderer(target, nullptr)), fonts, error);
+}
+
+std::unique_ptr<Renderer> Renderer::Open(std::unique_ptr<Renderer> r, const FontFiles& fonts, std::string& error) {
     const std::string* paths[3] = {&fonts.sans, &fonts.sansBold, &fonts.icons};
     for (int i = 0; i < 3; ++i) {
         if (!ReadFile(*paths[i], r->fontData_[i].bytes)) {
@@ -371,8 +369,10 @@ std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles
 }
 
 Renderer::~Renderer() {
-    for (auto& t : texts_)
+    for (auto& t : texts_) {
         if (t.second.texture) SDL_DestroyTexture(t.second.texture);
+        if (t.second.image) SDL_FreeSurface(t.second.image);
+    }
     for (auto& f : fonts_) TTF_CloseFont(f.second);
 }
 
@@ -402,13 +402,20 @@ Renderer::TextTexture* Renderer::Texture(Face face, int pixelSize, const std::st
         TextTexture entry;
         if (TTF_Font* font = Font(face, pixelSize)) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-                entry.texture = SDL_CreateTextureFromSurface(target_, s);
                 entry.width = s->w;
                 entry.height = s->h;
-                SDL_FreeSurface(s);
-                if (entry.texture) {
-                    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+                if (raster_) {
+                    // Kept as it comes (ARGB, alpha in the top byte) for the rasteriser to sample.
+                    if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && s->pitch % 4 == 0) entry.image = s;
+                    else entry.image = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+                    if (entry.image != s) SDL_FreeSurface(s);
+                } else {
+                    entry.texture = SDL_CreateTextureFromSurface(target_, s);
+                    SDL_FreeSurface(s);
+                    if (entry.texture) {
+                        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+                    }
                 }
             }
         }
@@ -416,7 +423,7 @@ Renderer::TextTexture* Renderer::Texture(Face face, int pixelSize, const std::st
         it = texts_.emplace(key, entry).first;
     }
     it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    return it->second.texture || it->second.image ? &it->second : nullptr;
 }
 
 float Renderer::MeasureWidth(Face face, int pixelSize, const std::string& text) {
@@ -459,7 +466,7 @@ Renderer::GlyphBox Renderer::Box(Face face, int pixelSize, const std::string& te
 
 void Renderer::BeginFrame(const DrawList& list) {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(target_, &w, &h);
+    OutputSize(w, h);
     mapping_ = CanvasMapping::Fit(list.canvasSize, {(float)w, (float)h});
     // Items that leave the canvas stop at its edge, as they would at the edge of a phone's screen.
     canvasRect_ = {(int)std::floor(mapping_.offset.x), (int)std::floor(mapping_.offset.y),
@@ -468,19 +475,16 @@ void Renderer::BeginFrame(const DrawList& list) {
 
 void Renderer::Draw(const DrawList& list) {
     BeginFrame(list);
-    SDL_RenderSetClipRect(target_, nullptr);
-    SDL_Color clear = ToSdl(list.clearColor);
-    SDL_SetRenderDrawColor(target_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(target_);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(target_, &canvasRect_);
+    SetClip(nullptr);
+    FillOpaque(nullptr, ToSdl(list.clearColor));
+    SetClip(&canvasRect_);
 
     Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
     bounds_.resize(list.items.size());
     for (size_t i = 0; i < list.items.size(); ++i) bounds_[i] = DrawItemAt(list.items[i], canvasToOutput);
     boundsMapping_ = mapping_;
     Flush();
-    SDL_RenderSetClipRect(target_, nullptr);
+    SetClip(nullptr);
     TrimCaches();
     ++frame_;
 }
@@ -525,7 +529,7 @@ void MergeRects(std::vector<SDL_Rect>& rects) {
 std::vector<SDL_Rect> Renderer::DrawChanges(const DrawList& list, const DrawList* previous) {
     BeginFrame(list);
     SDL_Rect whole{0, 0, 0, 0};
-    SDL_GetRendererOutputSize(target_, &whole.w, &whole.h);
+    OutputSize(whole.w, whole.h);
     bool sameOutput = previous && bounds_.size() == previous->items.size() &&
                       boundsMapping_.scale == mapping_.scale && boundsMapping_.offset == mapping_.offset;
     DrawListChange change;
@@ -559,16 +563,13 @@ std::vector<SDL_Rect> Renderer::DrawChanges(const DrawList& list, const DrawList
 
     SDL_Color clear = ToSdl(list.clearColor);
     for (const SDL_Rect& rect : damage) {
-        SDL_RenderSetClipRect(target_, &rect);
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(target_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(target_, &rect);
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        SetClip(&rect);
+        FillOpaque(&rect, clear);
         for (size_t i = 0; i < list.items.size(); ++i)
             if (SDL_HasIntersection(&bounds_[i], &rect)) DrawItemAt(list.items[i], canvasToOutput);
         Flush();
     }
-    SDL_RenderSetClipRect(target_, nullptr);
+    SetClip(nullptr);
     TrimCaches();
     ++frame_;
     return damage;
@@ -621,9 +622,7 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     auto circleSegments = [&](float radius) { return ArcSegments(radius * pxScale, 2 * kPi, 12); };
 
     if (item.sprite == "circle") {
-        size_t band = FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color, feather_);
-        // The square inside the circle.
-        if (fill >= 1) start = FillInside(start, band, Inset(r, std::min(rx, ry) * 0.3f), m, color);
+        FillConvex(batch_, Ellipse(centre, rx, ry, circleSegments(std::max(rx, ry)), m), color, feather_);
     } else if (item.sprite == "ring") {
         float t = std::clamp(item.ringThickness, 0.0f, 1.0f);
         int n = circleSegments(std::max(rx, ry));
@@ -672,15 +671,12 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
             Triangle(batch_, core, color, previous[i], color, previous[(i + 1) % n], color);
     } else {
         float radius = std::clamp(item.cornerRadius, 0.0f, std::min(rx, ry));
-        size_t band;
         if (radius <= 0) {
-            band = FillConvex(batch_, RoundedRect(r, 0, 1, m), color, feather_);
+            FillConvex(batch_, RoundedRect(r, 0, 1, m), color, feather_);
         } else {
             int segments = ArcSegments(radius * pxScale, 0.5f * kPi, 1);
-            band = FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
+            FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
         }
-        // The rectangle between the corners' centres.
-        if (fill >= 1) start = FillInside(start, band, Inset(r, radius), m, color);
     }
 
     if (fill < 1) {
@@ -697,45 +693,6 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
     if (measuring_) batch_.resize(start);
 }
 
-size_t Renderer::FillInside(size_t start, size_t band, const Rect& inside, const Affine2& m, SDL_Color color) {
-    // Only where it pays: SDL's software rasteriser visits every pixel of a triangle's box inside the
-    // clip, so a large solid fan costs about its area once per triangle; a rectangle fill costs it once.
-    if (!software_ || !fillSolidMiddles || measuring_ || color.a != 255 || m.b != 0 || m.c != 0 || band <= start) return start;
-    SDL_Rect clip{};
-    if (SDL_RenderIsClipEnabled(target_) != SDL_TRUE) return start;
-    SDL_RenderGetClipRect(target_, &clip);
-    // The inner rectangle in output pixels, two pixels further in than the fan surely covers.
-    Vec2 a = m.Apply({inside.x, inside.y}), b = m.Apply({inside.x + inside.width, inside.y + inside.height});
-    int x0 = (int)std::ceil(std::min(a.x, b.x)) + 2, x1 = (int)std::floor(std::max(a.x, b.x)) - 2;
-    int y0 = (int)std::ceil(std::min(a.y, b.y)) + 2, y1 = (int)std::floor(std::max(a.y, b.y)) - 2;
-    constexpr int kWorthIt = 24;
-    SDL_Rect solid{x0, y0, x1 - x0, y1 - y0}, fill;
-    if (solid.w < kWorthIt || solid.h < kWorthIt || !SDL_IntersectRect(&solid, &clip, &fill)) return start;
-
-    // What came before this item goes first, then the rectangle, then the fan outside it.
-    if (start > 0) Submit(nullptr, batch_.data(), (int)start, nullptr, 0);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, 255);
-    SDL_RenderFillRect(target_, &fill);
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-    const SDL_Rect around[4] = {
-        {clip.x, clip.y, clip.w, fill.y - clip.y},
-        {clip.x, fill.y + fill.h, clip.w, clip.y + clip.h - (fill.y + fill.h)},
-        {clip.x, fill.y, fill.x - clip.x, fill.h},
-        {fill.x + fill.w, fill.y, clip.x + clip.w - (fill.x + fill.w), fill.h},
-    };
-    for (const SDL_Rect& part : around) {
-        if (part.w <= 0 || part.h <= 0) continue;
-        SDL_RenderSetClipRect(target_, &part);
-        Submit(nullptr, batch_.data() + start, (int)(band - start), nullptr, 0);
-    }
-    SDL_RenderSetClipRect(target_, &clip);
-    // The feathered band stays in the batch, now at its front.
-    Cover(batch_.data() + start, band - start);
-    batch_.erase(batch_.begin(), batch_.begin() + (long)band);
-    return 0;
-}
-
 void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPixel, const Affine2& m, SDL_Color color) {
     float w = tex.width * localPerPixel, h = tex.height * localPerPixel;
     Vec2 corners[4] = {m.Apply(topLeft), m.Apply({topLeft.x + w, topLeft.y}), m.Apply({topLeft.x + w, topLeft.y - h}),
@@ -746,7 +703,7 @@ void Renderer::DrawTextTexture(TextTexture& tex, Vec2 topLeft, float localPerPix
     Cover(v, 4);
     if (measuring_) return;
     Flush();
-    Submit(tex.texture, v, 4, indices, 6);
+    Submit(&tex, v, 4, indices, 6);
 }
 
 void Renderer::DrawText(const DrawItem& item, const Affine2& m) {
@@ -836,6 +793,7 @@ void Renderer::TrimCaches() {
     size_t excess = texts_.size() - kMaxTextTextures * 3 / 4;
     for (size_t i = 0; i < byAge.size() && i < excess; ++i) {
         if (byAge[i].second->second.texture) SDL_DestroyTexture(byAge[i].second->second.texture);
+        if (byAge[i].second->second.image) SDL_FreeSurface(byAge[i].second->second.image);
         texts_.erase(byAge[i].second);
     }
 }
@@ -902,26 +860,19 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, 
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
     }
-    c->sdlRenderer_ = SDL_CreateSoftwareRenderer(c->large_ ? c->large_ : c->surface_);
-    if (!c->sdlRenderer_) {
-        error = std::string("cannot create the software renderer: ") + SDL_GetError();
-        return nullptr;
-    }
-    c->renderer_ = Renderer::Create(c->sdlRenderer_, fonts, error);
+    c->renderer_ = Renderer::Create(c->large_ ? c->large_ : c->surface_, fonts, error);
     if (!c->renderer_) return nullptr;
     return c;
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
     renderer_.reset();
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     FreeSurface(large_, largeMapping_, largeMapped_);
     FreeSurface(surface_, surfaceMapping_, surfaceMapped_);
 }
 
 void OffscreenCanvas::Draw(const DrawList& list) {
     std::vector<SDL_Rect> changed = renderer_->DrawChanges(list, last_.get());
-    SDL_RenderFlush(sdlRenderer_);
     last_ = std::make_unique<DrawList>(list);
     if (!large_) return;
     for (const SDL_Rect& r : changed) Downsample(r);

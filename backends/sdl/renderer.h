@@ -1,5 +1,6 @@
-// Draws a draw list with an SDL_Renderer: antialiased shapes as triangle geometry, text and icon glyphs
-// as cached textures, every item through its own transform into the canvas fitted in the output.
+// Draws a draw list into a surface in memory with the program's own rasteriser, or through an
+// accelerated SDL_Renderer: antialiased shapes as triangle geometry, text and icon glyphs as cached
+// images, every item through its own transform into the canvas fitted in the output.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "backends/sdl/soft_raster.h"
 #include "platform/canvas_mapping.h"
 #include "platform/world.h"
 
@@ -32,7 +34,9 @@ public:
     };
 
     // Reads the font files; null with a message naming the file when one cannot be used. TTF_Init must
-    // have run.
+    // have run. Into a surface (which `SoftRaster::Accepts`, and whose pixels stay put), or through an
+    // accelerated renderer.
+    static std::unique_ptr<Renderer> Create(SDL_Surface* target, const FontFiles& fonts, std::string& error);
     static std::unique_ptr<Renderer> Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -47,10 +51,8 @@ public:
     // changed, for the caller to present; empty when nothing did.
     std::vector<SDL_Rect> DrawChanges(const DrawList& list, const DrawList* previous);
     const CanvasMapping& mapping() const { return mapping_; }
-    SDL_Renderer* target() const { return target_; }
-    // On the software renderer the middle of a large solid shape is filled as one rectangle, which
-    // gives the pixels the triangles would; off, every shape goes through triangles (to compare).
-    bool fillSolidMiddles = true;
+    // Output size in pixels.
+    void OutputSize(int& width, int& height) const;
     size_t CachedTextCount() const { return texts_.size(); }
 
 private:
@@ -59,7 +61,8 @@ private:
         std::vector<unsigned char> bytes;
     };
     struct TextTexture {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // on an SDL renderer
+        SDL_Surface* image = nullptr;    // on the rasteriser
         int width = 0;
         int height = 0;
         long long lastUsed = 0;
@@ -71,9 +74,14 @@ private:
         float right = 0;
     };
 
-    explicit Renderer(SDL_Renderer* target);
+    Renderer(SDL_Renderer* target, SDL_Surface* surface);
+    static std::unique_ptr<Renderer> Open(std::unique_ptr<Renderer> r, const FontFiles& fonts, std::string& error);
     int TextPixelSize(float pixelSize) const;
-    void Submit(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    void Submit(const TextTexture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
+    // Null clips to the whole output.
+    void SetClip(const SDL_Rect* clip);
+    // Sets the pixels of a rectangle (null: the whole output) to an opaque colour.
+    void FillOpaque(const SDL_Rect* rect, SDL_Color color);
     TTF_Font* Font(Face face, int pixelSize);
     TextTexture* Texture(Face face, int pixelSize, const std::string& text);
     float MeasureWidth(Face face, int pixelSize, const std::string& text);
@@ -85,10 +93,6 @@ private:
     void Cover(const SDL_Vertex* vertices, size_t count);
     void BeginFrame(const DrawList& list);
     void DrawShape(const DrawItem& item, const Affine2& toOutput);
-    // Draws a solid fan just added to the batch (vertices start..band) at once: a rectangle fill over
-    // `inside` (local units) and the fan clipped to the rest. Returns where this item's vertices still
-    // in the batch begin: `start` when nothing was drawn, else 0, the feathered band left behind.
-    size_t FillInside(size_t start, size_t band, const Rect& inside, const Affine2& m, SDL_Color color);
     void DrawText(const DrawItem& item, const Affine2& toOutput);
     void DrawIcon(const DrawItem& item, const Affine2& toOutput, uint32_t codePoint);
     // One line of text whose texture's top-left corner lands on a local point, at a local size.
@@ -98,11 +102,9 @@ private:
     void TrimCaches();
 
     SDL_Renderer* target_;
-    // SDL's software renderer cuts vertex positions to whole pixels and samples textures without
-    // filtering: positions are rounded for it instead, and text is rendered at its exact size.
-    bool software_ = false;
+    // The rasteriser samples images without filtering, so text is rendered at its exact size for it.
+    std::unique_ptr<SoftRaster> raster_;
     Feather feather_;
-    std::vector<SDL_Vertex> rounded_;
     CanvasMapping mapping_;
     FontData fontData_[3];
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
@@ -125,9 +127,8 @@ private:
 // more than 4 % smaller than rendered.
 int TextLadderSize(float pixelSize);
 
-// Renders draw lists into a surface in memory with the software renderer; needs no display. The list
-// is drawn at `supersample` times the size and averaged down, which smooths the edges that the software
-// renderer places on whole pixels.
+// Renders draw lists into a surface in memory; needs no display. With `supersample` above 1 the list
+// is drawn at that many times the size and averaged down.
 class OffscreenCanvas {
 public:
     static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error,
@@ -157,7 +158,6 @@ private:
     size_t largeMapped_ = 0;
     void* surfaceMapping_ = nullptr;
     size_t surfaceMapped_ = 0;
-    SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -10,6 +10,13 @@ std::unique_ptr<WindowCanvas> WindowCanvas::Create(SDL_Window* window, const Fon
     if (pixels > points) {
         c->accelerated_ = true;
         c->sdlRenderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        SDL_RendererInfo info{};
+        if (c->sdlRenderer_ && SDL_GetRendererInfo(c->sdlRenderer_, &info) == 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+            // SDL's own software renderer would be slower than ours and no sharper.
+            SDL_DestroyRenderer(c->sdlRenderer_);
+            c->sdlRenderer_ = nullptr;
+        }
         if (c->sdlRenderer_) {
             c->renderer_ = Renderer::Create(c->sdlRenderer_, fonts, error);
             return c->renderer_ ? std::move(c) : nullptr;
@@ -27,6 +34,8 @@ void WindowCanvas::CloseRenderer() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     sdlRenderer_ = nullptr;
+    if (shadow_) SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
     surface_ = nullptr;
 }
 
@@ -40,12 +49,15 @@ bool WindowCanvas::OpenSoftware(std::string& error) {
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!sdlRenderer_) {
-        error = std::string("cannot draw in the window: ") + SDL_GetError();
-        return false;
+    if (!SoftRaster::Accepts(surface_)) {
+        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (shadow_) SDL_SetSurfaceBlendMode(shadow_, SDL_BLENDMODE_NONE);
+        if (!shadow_) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
     }
-    renderer_ = Renderer::Create(sdlRenderer_, fonts_, error);
+    renderer_ = Renderer::Create(shadow_ ? shadow_ : surface_, fonts_, error);
     return renderer_ != nullptr;
 }
 
@@ -61,7 +73,8 @@ bool WindowCanvas::Show(const DrawList& list, const DrawList* previous, std::str
     }
     std::vector<SDL_Rect> changed = renderer_->DrawChanges(list, previous);
     if (changed.empty()) return true;
-    SDL_RenderFlush(sdlRenderer_);
+    if (shadow_)
+        for (SDL_Rect r : changed) SDL_BlitSurface(shadow_, &r, surface_, &r);
     if (SDL_UpdateWindowSurfaceRects(window_, changed.data(), (int)changed.size()) != 0) {
         // The surface went away under us (a resize not yet reported): draw it all next time.
         stale_ = true;
@@ -71,15 +84,16 @@ bool WindowCanvas::Show(const DrawList& list, const DrawList* previous, std::str
 
 Vec2 WindowCanvas::OutputSize() const {
     int w = 0, h = 0;
-    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    if (renderer_) renderer_->OutputSize(w, h);
     return {(float)w, (float)h};
 }
 
 std::string WindowCanvas::Describe() const {
     Vec2 size = OutputSize();
     SDL_RendererInfo info{};
-    SDL_GetRendererInfo(sdlRenderer_, &info);
-    return std::string("renderer ") + (info.name ? info.name : "?") + ", " + std::to_string((int)size.x) + "x" +
+    if (sdlRenderer_) SDL_GetRendererInfo(sdlRenderer_, &info);
+    std::string name = sdlRenderer_ ? (info.name ? info.name : "?") : "software";
+    return "renderer " + name + ", " + std::to_string((int)size.x) + "x" +
            std::to_string((int)size.y) + " pixels" + (accelerated_ ? "" : ", partial updates");
 }
 

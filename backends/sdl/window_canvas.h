@@ -1,4 +1,4 @@
-// The window's picture. Normally SDL's software renderer drawing into the window's own surface: only
+// The window's picture. Normally the program's own rasteriser drawing into the window's surface: only
 // the places that changed are redrawn and sent to the display, and no GL driver is loaded (no
 // compiler, no GL heap, no thread per core). Where the window's pixels outnumber its points (a HiDPI
 // display that would scale the surface up), an accelerated renderer at full pixel size keeps text
@@ -42,7 +42,10 @@ private:
     bool accelerated_ = false;
     bool stale_ = false;
     SDL_Surface* surface_ = nullptr;  // the window's, while software
-    SDL_Renderer* sdlRenderer_ = nullptr;
+    // Drawn into instead when the window's pixels are in a layout the rasteriser does not write, and
+    // copied over the changed places.
+    SDL_Surface* shadow_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;  // while accelerated
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -49,9 +49,8 @@ void BM_BlinkingBrickFrame(benchmark::State& bench) {
     TTF_Init();
     BlinkingHub hub;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     std::string error;
-    auto renderer = Renderer::Create(sdl, Fonts(), error);
+    auto renderer = Renderer::Create(surface, Fonts(), error);
     if (!renderer) {
         bench.SkipWithError(error.c_str());
         return;
@@ -76,7 +75,6 @@ void BM_BlinkingBrickFrame(benchmark::State& bench) {
         if (changed) {
             for (const SDL_Rect& r : renderer->DrawChanges(list, pacer.FullRedrawWanted() ? nullptr : pacer.OnScreen()))
                 pixels += (long long)r.w * r.h;
-            SDL_RenderFlush(sdl);
             pacer.Drawn(std::move(list));
         }
         draw += since(t);
@@ -88,7 +86,6 @@ void BM_BlinkingBrickFrame(benchmark::State& bench) {
     bench.counters["redraw_us"] = draw / n;
     bench.counters["redrawn_pixels"] = (double)pixels / n;
     renderer.reset();
-    SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     TTF_Quit();
 }
@@ -99,15 +96,14 @@ void BM_FullFrame(benchmark::State& bench) {
     BlinkingHub hub;
     DrawList list = hub.t.world().BuildDrawList();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     std::string error;
-    auto renderer = Renderer::Create(sdl, Fonts(), error);
-    for (auto _ : bench) {
-        renderer->Draw(list);
-        SDL_RenderFlush(sdl);
+    auto renderer = Renderer::Create(surface, Fonts(), error);
+    if (!renderer) {
+        bench.SkipWithError(error.c_str());
+        return;
     }
+    for (auto _ : bench) renderer->Draw(list);
     renderer.reset();
-    SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     TTF_Quit();
 }

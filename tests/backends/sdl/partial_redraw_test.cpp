@@ -66,11 +66,9 @@ protected:
 
     struct Target {
         SDL_Surface* surface = nullptr;
-        SDL_Renderer* sdl = nullptr;
         std::unique_ptr<Renderer> renderer;
         ~Target() {
             renderer.reset();
-            if (sdl) SDL_DestroyRenderer(sdl);
             if (surface) SDL_FreeSurface(surface);
         }
     };
@@ -78,9 +76,8 @@ protected:
     static std::unique_ptr<Target> MakeTarget() {
         auto t = std::make_unique<Target>();
         t->surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 700, 32, SDL_PIXELFORMAT_ARGB8888);
-        t->sdl = t->surface ? SDL_CreateSoftwareRenderer(t->surface) : nullptr;
         std::string error;
-        if (t->sdl) t->renderer = Renderer::Create(t->sdl, TestFonts(), error);
+        if (t->surface) t->renderer = Renderer::Create(t->surface, TestFonts(), error);
         EXPECT_TRUE(t->renderer) << error;
         return t;
     }
@@ -133,30 +130,12 @@ TEST_F(PartialRedrawTest, ChangedPlacesRedrawnGiveThePictureOfAFullRedraw) {
         auto partial = MakeTarget();
         partial->renderer->Draw(before);
         std::vector<SDL_Rect> changed = partial->renderer->DrawChanges(after, &before);
-        SDL_RenderFlush(partial->sdl);
         EXPECT_FALSE(changed.empty());
 
         auto full = MakeTarget();
         full->renderer->Draw(after);
-        SDL_RenderFlush(full->sdl);
         EXPECT_EQ(DifferingPixels(partial->surface, full->surface), 0);
     }
-}
-
-TEST_F(PartialRedrawTest, SolidMiddlesFilledAsRectanglesGiveThePixelsOfTheirTriangles) {
-    DrawList list = Screen();
-    // Circles and rounded rectangles large and small, opaque, on both sides of the canvas edge.
-    list.items.push_back(Shape("circle", {250, 430}, {150, 150}, {0.3f, 0.7f, 0.4f, 1}));
-    list.items.push_back(Shape("rect", {20, 620}, {200, 90}, {0.6f, 0.2f, 0.5f, 1}));
-    list.items.back().cornerRadius = 30;
-    auto fast = MakeTarget();
-    auto plain = MakeTarget();
-    plain->renderer->fillSolidMiddles = false;
-    fast->renderer->Draw(list);
-    plain->renderer->Draw(list);
-    SDL_RenderFlush(fast->sdl);
-    SDL_RenderFlush(plain->sdl);
-    EXPECT_EQ(DifferingPixels(fast->surface, plain->surface), 0);
 }
 
 TEST_F(PartialRedrawTest, OnlyTheChangedPlaceIsRedrawn) {
