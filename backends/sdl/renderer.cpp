@@ -155,6 +155,23 @@ std::vector<Vec2> Offset(const std::vector<Vec2>& pts, const std::vector<Vec2>& 
     return out;
 }
 
+// The band between two closed outlines with the same number of points, the outer around the inner,
+// with both edges feathered.
+void FeatheredBand(std::vector<SDL_Vertex>& out, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+                   SDL_Color color, Feather feather) {
+    std::vector<Vec2> outerOffsets = VertexOffsets(outer), innerOffsets = VertexOffsets(inner);
+    float thickness = 1e30f;
+    for (size_t i = 0; i < outer.size() && i < inner.size(); ++i)
+        thickness = std::min(thickness, Vec2::Distance(outer[i], inner[i]));
+    float in = std::min(feather.in, thickness / 4);
+    SDL_Color clear = Transparent(color);
+    // The inner edge's outside is towards the centre.
+    auto outerIn = Offset(outer, outerOffsets, -in), innerOut = Offset(inner, innerOffsets, in);
+    Strip(out, Offset(outer, outerOffsets, feather.out), clear, outerIn, color);
+    Strip(out, outerIn, color, innerOut, color);
+    Strip(out, innerOut, color, Offset(inner, innerOffsets, -feather.out), clear);
+}
+
 // Segments for an arc so that its chords stay within a quarter pixel of the curve.
 int ArcSegments(float radiusPx, float angle, int minimum) {
     if (radiusPx < 0.5f) return minimum;
@@ -629,26 +646,15 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
         if (t >= 1) {
             FillConvex(batch_, Ellipse(centre, rx, ry, n, m), color, feather_);
         } else if (t > 0) {
-            std::vector<Vec2> outer = Ellipse(centre, rx, ry, n, m);
-            std::vector<Vec2> inner = Ellipse(centre, rx * (1 - t), ry * (1 - t), n, m);
-            std::vector<Vec2> outerOffsets = VertexOffsets(outer), innerOffsets = VertexOffsets(inner);
-            float thickness = 1e30f;
-            for (size_t i = 0; i < outer.size(); ++i) thickness = std::min(thickness, Vec2::Distance(outer[i], inner[i]));
-            float in = std::min(feather_.in, thickness / 4);
-            SDL_Color clear = Transparent(color);
-            // The inner edge's outside is towards the centre.
-            auto outerIn = Offset(outer, outerOffsets, -in), innerOut = Offset(inner, innerOffsets, in);
-            Strip(batch_, Offset(outer, outerOffsets, feather_.out), clear, outerIn, color);
-            Strip(batch_, outerIn, color, innerOut, color);
-            Strip(batch_, innerOut, color, Offset(inner, innerOffsets, -feather_.out), clear);
+            FeatheredBand(batch_, Ellipse(centre, rx, ry, n, m), Ellipse(centre, rx * (1 - t), ry * (1 - t), n, m), color,
+                          feather_);
         }
     } else if (item.sprite == "coin") {
         int n = circleSegments(std::max(rx, ry));
         FillConvex(batch_, Ellipse(centre, rx, ry, n, m), Shade(color, 0.78f), feather_);
         FillConvex(batch_, Ellipse(centre, rx * 0.86f, ry * 0.86f, n, m), color, feather_);
-        std::vector<Vec2> emboss = Ellipse(centre, rx * 0.66f, ry * 0.66f, n, m);
-        std::vector<Vec2> embossInner = Ellipse(centre, rx * 0.58f, ry * 0.58f, n, m);
-        Strip(batch_, emboss, Shade(color, 0.86f), embossInner, Shade(color, 0.86f));
+        FeatheredBand(batch_, Ellipse(centre, rx * 0.66f, ry * 0.66f, n, m), Ellipse(centre, rx * 0.58f, ry * 0.58f, n, m),
+                      Shade(color, 0.86f), feather_);
     } else if (item.sprite == "shadow") {
         float band = item.cornerRadius > 0 ? item.cornerRadius : 0.1f * std::min(r.width, r.height);
         band = std::min(band, std::min(r.width, r.height) / 2);
@@ -803,9 +809,8 @@ void Renderer::TrimCaches() {
 namespace {
 
 // An ARGB surface whose pixels lie in an anonymous mapping of their own, asked to be backed by 2 MB
-// pages. A screenshot's frame drawn at twice the size first touches over 30 MB: in 4 KB pages that
-// was thousands of page faults, and SDL's own allocation zeroes the pixels in a pass that a fresh
-// mapping makes needless. Elsewhere, or when the mapping fails, SDL allocates the surface.
+// pages. A screenshot's frame first touches 8 MB: in 4 KB pages that is two thousand page faults,
+// and SDL's own allocation zeroes the pixels in a pass that a fresh mapping makes needless. Elsewhere, or when the mapping fails, SDL allocates the surface.
 SDL_Surface* CreateSurface(int width, int height, void*& mapping, size_t& mapped) {
     mapping = nullptr;
     mapped = 0;
@@ -850,72 +855,26 @@ void FreeSurface(SDL_Surface* surface, void* mapping, size_t mapped) {
 }  // namespace
 
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, const FontFiles& fonts,
-                                                         std::string& error, int supersample) {
+                                                         std::string& error) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
-    c->supersample_ = std::clamp(supersample, 1, 4);
     c->surface_ = CreateSurface(width, height, c->surfaceMapping_, c->surfaceMapped_);
-    if (c->supersample_ > 1 && c->surface_)
-        c->large_ = CreateSurface(width * c->supersample_, height * c->supersample_, c->largeMapping_, c->largeMapped_);
-    if (!c->surface_ || (c->supersample_ > 1 && !c->large_)) {
+    if (!c->surface_) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
     }
-    c->renderer_ = Renderer::Create(c->large_ ? c->large_ : c->surface_, fonts, error);
+    c->renderer_ = Renderer::Create(c->surface_, fonts, error);
     if (!c->renderer_) return nullptr;
     return c;
 }
 
 OffscreenCanvas::~OffscreenCanvas() {
     renderer_.reset();
-    FreeSurface(large_, largeMapping_, largeMapped_);
     FreeSurface(surface_, surfaceMapping_, surfaceMapped_);
 }
 
 void OffscreenCanvas::Draw(const DrawList& list) {
-    std::vector<SDL_Rect> changed = renderer_->DrawChanges(list, last_.get());
+    renderer_->DrawChanges(list, last_.get());
     last_ = std::make_unique<DrawList>(list);
-    if (!large_) return;
-    for (const SDL_Rect& r : changed) Downsample(r);
-}
-
-void OffscreenCanvas::Downsample(const SDL_Rect& drawn) {
-    // A box filter: every output pixel is the mean of its block of drawn pixels, rounded to nearest.
-    const int n = supersample_;
-    const unsigned count = (unsigned)(n * n);
-    int x0 = std::max(0, drawn.x / n), y0 = std::max(0, drawn.y / n);
-    int x1 = std::min(surface_->w, (drawn.x + drawn.w + n - 1) / n);
-    int y1 = std::min(surface_->h, (drawn.y + drawn.h + n - 1) / n);
-    SDL_LockSurface(large_);
-    SDL_LockSurface(surface_);
-    for (int y = y0; y < y1; ++y) {
-        Uint32* out = (Uint32*)((Uint8*)surface_->pixels + y * surface_->pitch);
-        if (n == 2) {
-            // Two channels at a time in 16-bit lanes: four samples and the rounding fit in each.
-            const Uint32* a = (const Uint32*)((const Uint8*)large_->pixels + (y * 2) * large_->pitch);
-            const Uint32* b = (const Uint32*)((const Uint8*)large_->pixels + (y * 2 + 1) * large_->pitch);
-            for (int x = x0; x < x1; ++x) {
-                Uint32 p0 = a[2 * x], p1 = a[2 * x + 1], p2 = b[2 * x], p3 = b[2 * x + 1];
-                Uint32 even = (p0 & 0x00FF00FF) + (p1 & 0x00FF00FF) + (p2 & 0x00FF00FF) + (p3 & 0x00FF00FF) + 0x00020002;
-                Uint32 odd = ((p0 >> 8) & 0x00FF00FF) + ((p1 >> 8) & 0x00FF00FF) + ((p2 >> 8) & 0x00FF00FF) +
-                             ((p3 >> 8) & 0x00FF00FF) + 0x00020002;
-                out[x] = ((even >> 2) & 0x00FF00FF) | (((odd >> 2) & 0x00FF00FF) << 8);
-            }
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-            unsigned sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < n; ++dy) {
-                const Uint32* in = (const Uint32*)((const Uint8*)large_->pixels + (y * n + dy) * large_->pitch) + x * n;
-                for (int dx = 0; dx < n; ++dx)
-                    for (int ch = 0; ch < 4; ++ch) sum[ch] += (in[dx] >> (8 * ch)) & 0xFF;
-            }
-            Uint32 pixel = 0;
-            for (int ch = 0; ch < 4; ++ch) pixel |= ((sum[ch] + count / 2) / count) << (8 * ch);
-            out[x] = pixel;
-        }
-    }
-    SDL_UnlockSurface(surface_);
-    SDL_UnlockSurface(large_);
 }
 
 bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) { return WritePng(surface_, path, error); }

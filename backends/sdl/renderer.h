@@ -127,12 +127,11 @@ private:
 // more than 4 % smaller than rendered.
 int TextLadderSize(float pixelSize);
 
-// Renders draw lists into a surface in memory; needs no display. With `supersample` above 1 the list
-// is drawn at that many times the size and averaged down.
+// Renders draw lists into a surface in memory; needs no display. The picture is the one a window of
+// that size shows.
 class OffscreenCanvas {
 public:
-    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error,
-                                                   int supersample = 2);
+    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
@@ -147,15 +146,9 @@ public:
 
 private:
     OffscreenCanvas() = default;
-    // Averages the drawn pixels into the output over a rectangle of the drawn surface.
-    void Downsample(const SDL_Rect& drawn);
-    int supersample_ = 1;
     std::unique_ptr<DrawList> last_;
-    SDL_Surface* large_ = nullptr;  // drawn into when supersampling
     SDL_Surface* surface_ = nullptr;
-    // The surfaces' own pixel mappings, where they have them.
-    void* largeMapping_ = nullptr;
-    size_t largeMapped_ = 0;
+    // The surface's own pixel mapping, where it has one.
     void* surfaceMapping_ = nullptr;
     size_t surfaceMapped_ = 0;
     std::unique_ptr<Renderer> renderer_;

@@ -19,49 +19,89 @@ inline uint32_t Div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-inline uint32_t Blend(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+// A colour (0x..RRGGBB) at alpha `a` over a pixel: red and blue worked together in 16-bit lanes, each
+// lane rounded as `Div255`.
+inline uint32_t Blend(uint32_t dst, uint32_t rgb, uint32_t a) {
     if (a == 0) return dst;
-    if (a == 255) return 0xFF000000u | (r << 16) | (g << 8) | b;
-    uint32_t keep = 255 - a;
-    uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF, da = dst >> 24;
-    uint32_t outR = Div255(r * a + dr * keep);
-    uint32_t outG = Div255(g * a + dg * keep);
-    uint32_t outB = Div255(b * a + db * keep);
-    uint32_t outA = a + Div255(da * keep);
-    return (outA << 24) | (outR << 16) | (outG << 8) | outB;
+    if (a == 255) return 0xFF000000u | rgb;
+    const uint32_t keep = 255 - a;
+    uint32_t rb = (rgb & 0xFF00FFu) * a + (dst & 0xFF00FFu) * keep + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    uint32_t g = (rgb & 0xFF00u) * a + (dst & 0xFF00u) * keep + 0x8000u;
+    g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+    uint32_t alpha = a + Div255((dst >> 24) * keep);
+    return (alpha << 24) | rb | g;
 }
 
-// Floor and ceiling of n / d for d > 0.
+inline uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+
+// 16.16 fixed point, for values stepped along a row.
+inline int32_t Fixed(float v) { return (int32_t)(v * 65536.0f + (v >= 0 ? 0.5f : -0.5f)); }
+inline uint32_t FixedChannel(int32_t v) {
+    int32_t i = (v + 0x8000) >> 16;
+    return (uint32_t)(i < 0 ? 0 : i > 255 ? 255 : i);
+}
+
+// Floor of n / d for d > 0.
 inline int64_t FloorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
-inline int Channel(float v) {
-    int i = (int)(v + 0.5f);
-    return i < 0 ? 0 : i > 255 ? 255 : i;
+// Floor division with the remainder, for d > 0: n = q * d + r with 0 <= r < d.
+inline void DivMod(int64_t n, int64_t d, int64_t& q, int64_t& r) {
+    q = FloorDiv(n, d);
+    r = n - q * d;
 }
 
+// One edge's inside test, dx * (y - ay) - dy * (x - ax) >= bias at a pixel's centre, solved for the
+// row's first or last pixel and stepped from row to row in whole numbers: a quotient and remainder
+// move by fixed amounts each row, so the rule stays exact with no division per row.
 struct Edge {
     int64_t ax = 0, ay = 0, dx = 0, dy = 0;
     int64_t bias = 0;  // 1 where a pixel centre exactly on the edge belongs to the neighbour
+    // The test is a * px + b >= 0 along a row; b grows by dx * kSub each row.
+    int64_t a = 0, b = 0;
+    int64_t step = 0, q = 0, r = 0, stepQ = 0, stepR = 0, divisor = 1;
 
     Edge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) : ax(x0), ay(y0), dx(x1 - x0), dy(y1 - y0) {
         // Of two triangles sharing this edge, each sees it in the other direction: exactly one of them
         // keeps centres lying on it.
         bool keeps = dy > 0 || (dy == 0 && dx < 0);
         bias = keeps ? 0 : 1;
+        a = -dy * kSub;
+        step = dx * kSub;
     }
-    // Narrows [lo, hi] to the pixels of row `py` whose centres lie inside this edge.
-    void Span(int py, int& lo, int& hi) const {
+    // Moves the test to row `py`; `Next` moves it a row down.
+    void Start(int py) {
         int64_t yc = (int64_t)py * kSub + kSub / 2;
-        // Inside: dx * (y - ay) - dy * (x - ax) >= bias, at x = px * kSub + kSub / 2.
-        int64_t a = -dy * kSub;
-        int64_t b = dx * (yc - ay) - dy * (kSub / 2 - ax) - bias;
+        b = dx * (yc - ay) - dy * (kSub / 2 - ax) - bias;
         if (a > 0) {
-            int64_t first = CeilDiv(-b, a);
+            // The first pixel inside is ceil(-b / a): kept as -b = q * a + r.
+            divisor = a;
+            DivMod(-b, a, q, r);
+            DivMod(-step, a, stepQ, stepR);
+        } else if (a < 0) {
+            // The last pixel inside is floor(b / -a): kept as b = q * (-a) + r.
+            divisor = -a;
+            DivMod(b, -a, q, r);
+            DivMod(step, -a, stepQ, stepR);
+        }
+    }
+    void Next() {
+        b += step;
+        if (a == 0) return;
+        q += stepQ;
+        r += stepR;
+        if (r >= divisor) {
+            r -= divisor;
+            ++q;
+        }
+    }
+    // Narrows [lo, hi] to the pixels of the row whose centres lie inside this edge.
+    void Span(int& lo, int& hi) const {
+        if (a > 0) {
+            int64_t first = q + (r > 0 ? 1 : 0);
             if (first > lo) lo = first > hi ? hi + 1 : (int)first;
         } else if (a < 0) {
-            int64_t last = FloorDiv(b, -a);
-            if (last < hi) hi = last < lo ? lo - 1 : (int)last;
+            if (q < hi) hi = q < lo ? lo - 1 : (int)q;
         } else if (b < 0) {
             hi = lo - 1;
         }
@@ -118,8 +158,8 @@ void SoftRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_
     for (int i = 0; i < 3; ++i) {
         float x = v[i]->position.x, y = v[i]->position.y;
         if (!(std::fabs(x) < kFarthest && std::fabs(y) < kFarthest)) return;
-        X[i] = (int64_t)std::lround(x * kSub);
-        Y[i] = (int64_t)std::lround(y * kSub);
+        X[i] = (int64_t)std::floor(x * kSub + 0.5f);
+        Y[i] = (int64_t)std::floor(y * kSub + 0.5f);
     }
     int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
     if (area == 0) return;
@@ -136,7 +176,17 @@ void SoftRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_
     int colFirst = (int)std::max<int64_t>(clip_.x, FloorDiv(minX, kSub));
     int colLast = (int)std::min<int64_t>(clip_.x + clip_.w - 1, FloorDiv(maxX, kSub));
     if (rowFirst > rowLast || colFirst > colLast) return;
-    const Edge edges[3] = {Edge(X[0], Y[0], X[1], Y[1]), Edge(X[1], Y[1], X[2], Y[2]), Edge(X[2], Y[2], X[0], Y[0])};
+    Edge edges[3] = {Edge(X[0], Y[0], X[1], Y[1]), Edge(X[1], Y[1], X[2], Y[2]), Edge(X[2], Y[2], X[0], Y[0])};
+    // A triangle whose box meets the clip may still miss it (the long thin triangles of a large
+    // shape's fan do): then one of its edges has every pixel centre of the rectangle outside.
+    {
+        const int64_t left = (int64_t)colFirst * kSub + kSub / 2, right = (int64_t)colLast * kSub + kSub / 2;
+        const int64_t top = (int64_t)rowFirst * kSub + kSub / 2, bottom = (int64_t)rowLast * kSub + kSub / 2;
+        for (const Edge& e : edges) {
+            int64_t y = e.dx > 0 ? bottom : top, x = e.dy < 0 ? right : left;
+            if (e.dx * (y - e.ay) - e.dy * (x - e.ax) < e.bias) return;
+        }
+    }
 
     const SDL_Color& c0 = v[0]->color;
     const SDL_Color& c1 = v[1]->color;
@@ -170,48 +220,53 @@ void SoftRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_
         pv = plane(v[0]->tex_coord.y * (float)image->height, v[1]->tex_coord.y * (float)image->height,
                    v[2]->tex_coord.y * (float)image->height);
     }
-    const uint32_t solid = 0xFF000000u | ((uint32_t)c0.r << 16) | ((uint32_t)c0.g << 8) | c0.b;
+    const uint32_t rgb0 = Rgb(c0.r, c0.g, c0.b);
+    // The feathered edges and shadows fade one colour out: only its alpha changes across them.
+    const bool oneColour = rgb0 == Rgb(c1.r, c1.g, c1.b) && rgb0 == Rgb(c2.r, c2.g, c2.b);
 
+    for (Edge& e : edges) e.Start(rowFirst);
     for (int py = rowFirst; py <= rowLast; ++py) {
+        if (py > rowFirst)
+            for (Edge& e : edges) e.Next();
         int lo = colFirst, hi = colLast;
         for (const Edge& e : edges) {
-            e.Span(py, lo, hi);
+            e.Span(lo, hi);
             if (lo > hi) break;
         }
         if (lo > hi) continue;
         uint32_t* row = pixels_ + (size_t)py * pitch_;
-        const float yc = (float)py + 0.5f;
+        const float xc = (float)lo + 0.5f, yc = (float)py + 0.5f;
         if (!image && uniform) {
-            if (c0.a == 255) std::fill(row + lo, row + hi + 1, solid);
+            if (c0.a == 255) std::fill(row + lo, row + hi + 1, 0xFF000000u | rgb0);
             else
-                for (int px = lo; px <= hi; ++px) row[px] = Blend(row[px], c0.r, c0.g, c0.b, c0.a);
+                for (int px = lo; px <= hi; ++px) row[px] = Blend(row[px], rgb0, c0.a);
             continue;
         }
-        const float xc = (float)lo + 0.5f;
-        float r = uniform ? c0.r : pr.At(xc, yc), g = uniform ? c0.g : pg.At(xc, yc);
-        float b = uniform ? c0.b : pb.At(xc, yc), a = uniform ? c0.a : pa.At(xc, yc);
-        float u = image ? pu.At(xc, yc) : 0, t = image ? pv.At(xc, yc) : 0;
-        for (int px = lo; px <= hi; ++px) {
-            uint32_t cr = (uint32_t)Channel(r), cg = (uint32_t)Channel(g), cb = (uint32_t)Channel(b);
-            uint32_t ca = (uint32_t)Channel(a);
+        if (!image && oneColour) {
+            int32_t alpha = Fixed(pa.At(xc, yc)), step = Fixed(pa.ddx);
+            for (int px = lo; px <= hi; ++px, alpha += step) row[px] = Blend(row[px], rgb0, FixedChannel(alpha));
+            continue;
+        }
+        int32_t r = Fixed(uniform ? c0.r : pr.At(xc, yc)), g = Fixed(uniform ? c0.g : pg.At(xc, yc));
+        int32_t b = Fixed(uniform ? c0.b : pb.At(xc, yc)), a = Fixed(uniform ? c0.a : pa.At(xc, yc));
+        const int32_t dr = uniform ? 0 : Fixed(pr.ddx), dg = uniform ? 0 : Fixed(pg.ddx);
+        const int32_t db = uniform ? 0 : Fixed(pb.ddx), da = uniform ? 0 : Fixed(pa.ddx);
+        int32_t u = image ? Fixed(pu.At(xc, yc)) : 0, t = image ? Fixed(pv.At(xc, yc)) : 0;
+        const int32_t du = image ? Fixed(pu.ddx) : 0, dt = image ? Fixed(pv.ddx) : 0;
+        for (int px = lo; px <= hi; ++px, r += dr, g += dg, b += db, a += da) {
+            uint32_t cr = FixedChannel(r), cg = FixedChannel(g), cb = FixedChannel(b), ca = FixedChannel(a);
             if (image) {
-                int tx = std::clamp((int)std::floor(u), 0, image->width - 1);
-                int ty = std::clamp((int)std::floor(t), 0, image->height - 1);
+                int tx = std::clamp(u >> 16, 0, image->width - 1);
+                int ty = std::clamp(t >> 16, 0, image->height - 1);
                 uint32_t texel = image->pixels[(size_t)ty * image->pitch + tx];
                 cr = Div255(cr * ((texel >> 16) & 0xFF));
                 cg = Div255(cg * ((texel >> 8) & 0xFF));
                 cb = Div255(cb * (texel & 0xFF));
                 ca = Div255(ca * (texel >> 24));
-                u += pu.ddx;
-                t += pv.ddx;
+                u += du;
+                t += dt;
             }
-            row[px] = Blend(row[px], cr, cg, cb, ca);
-            if (!uniform) {
-                r += pr.ddx;
-                g += pg.ddx;
-                b += pb.ddx;
-                a += pa.ddx;
-            }
+            row[px] = Blend(row[px], Rgb(cr, cg, cb), ca);
         }
     }
 }
