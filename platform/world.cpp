@@ -56,9 +56,9 @@ World& World::Get() {
 
 void World::Register(Behaviour* b) {
     b->serial_ = nextSerial_++;
-    behaviours_.push_back(b);
-    if (auto* a = dynamic_cast<Animator*>(b)) animators_.push_back(a);
-    if (auto* l = dynamic_cast<LayoutGroup*>(b)) layoutGroups_.push_back(l);
+    behaviours_.Add(b, b->serial_);
+    if (auto* a = dynamic_cast<Animator*>(b)) animators_.Add(a, b->serial_);
+    if (auto* l = dynamic_cast<LayoutGroup*>(b)) layoutGroups_.Add(l, b->serial_);
     if (instantiateDepth_ > 0) {
         pendingAwake_.emplace_back(b);
         return;
@@ -105,12 +105,9 @@ void World::DestroyBehaviour(Behaviour* b) {
     clock_.ResumeGameTime(b);  // a behaviour's pause request goes with it
     b->subscriptions_.clear();
     if (b->awoken_) b->OnDestroy();
-    for (auto& slot : behaviours_)
-        if (slot == b) slot = nullptr;
-    for (auto& slot : animators_)
-        if (slot == b) slot = nullptr;
-    for (auto& slot : layoutGroups_)
-        if (slot == b) slot = nullptr;
+    behaviours_.Remove(b->serial_);
+    animators_.Remove(b->serial_);
+    layoutGroups_.Remove(b->serial_);
 }
 
 void World::TearDown(View* view) {
@@ -333,9 +330,9 @@ void World::Step(float unscaledDelta) {
     }
 
     FlushDestroys();
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-    layoutGroups_.erase(std::remove(layoutGroups_.begin(), layoutGroups_.end(), nullptr), layoutGroups_.end());
+    behaviours_.Compact();
+    animators_.Compact();
+    layoutGroups_.Compact();
 
     if (!reloadRequest_.empty()) {
         std::string name = std::move(reloadRequest_);

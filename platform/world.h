@@ -2,6 +2,7 @@
 // running application. Everything runs headless; backends only feed input and draw the draw list.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -189,9 +190,45 @@ private:
     Vec2 canvasSize_;
     FrameClock clock_;
     std::unique_ptr<View> root_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
-    std::vector<Animator*> animators_;    // the same, for the per-frame passes
-    std::vector<LayoutGroup*> layoutGroups_;
+    // Behaviours in creation order, each with its serial. A destroyed one leaves a null slot until the
+    // end of the frame, so that a pass over the list keeps its place; serials rise with creation, so a
+    // slot is found by binary search and tearing down a whole screen stays linear.
+    template <class T>
+    class CreationList {
+    public:
+        void Add(T* item, long long serial) {
+            items_.push_back(item);
+            serials_.push_back(serial);
+        }
+        void Remove(long long serial) {
+            auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
+            if (it != serials_.end() && *it == serial) items_[size_t(it - serials_.begin())] = nullptr;
+        }
+        // Drops the null slots.
+        void Compact() {
+            size_t kept = 0;
+            for (size_t i = 0; i < items_.size(); ++i) {
+                if (!items_[i]) continue;
+                items_[kept] = items_[i];
+                serials_[kept] = serials_[i];
+                ++kept;
+            }
+            items_.resize(kept);
+            serials_.resize(kept);
+        }
+        size_t size() const { return items_.size(); }
+        T* operator[](size_t i) const { return items_[i]; }
+        auto begin() const { return items_.begin(); }
+        auto end() const { return items_.end(); }
+
+    private:
+        std::vector<T*> items_;
+        std::vector<long long> serials_;
+    };
+
+    CreationList<Behaviour> behaviours_;
+    CreationList<Animator> animators_;  // the same, for the per-frame passes
+    CreationList<LayoutGroup> layoutGroups_;
     long long nextSerial_ = 1;
     int instantiateDepth_ = 0;
     std::vector<Ref<Behaviour>> pendingAwake_;

@@ -197,6 +197,9 @@ void PrepareSdl() {
     // where they arrive.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A puzzle waits for its player: the screen saver and the display's sleep keep their course (SDL
+    // would hold them off for as long as the window is open).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetMainReady();
     CatchStopSignals();
 }
@@ -224,6 +227,36 @@ private:
     PointerCursor shown_ = PointerCursor::Arrow;
 };
 
+// An environment variable set for the object's life, then put back as it was.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (previous_) setenv(name_, previous_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+// Held while SDL's video starts. The program reads keys, never typed text, yet SDL's X11 start opens
+// an input method: Xlib parses the locale's whole Compose table for it (about 15 ms of the start), and
+// SDL reaches for the session bus to find an input method service, which with no bus running means
+// forking a bus launcher. Neither is of use here, so for the start the Compose table is empty and the
+// bus address names none. Set before the start thread runs and put back after it has been joined, so
+// no other thread reads the environment meanwhile; programs the game opens later get it unchanged.
+struct QuietVideoStart {
+    ScopedEnvironment compose{"XCOMPOSEFILE", "/dev/null"};
+    ScopedEnvironment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+};
+
 // Whether the window program has a display to show its window on. SDL falls back to its offscreen
 // driver when no display answers, where a window runs unseen until killed; a driver named in
 // SDL_VIDEODRIVER is taken as asked for. When there is one, SDL's video stays started for the program
@@ -239,6 +272,8 @@ int RequireDisplay(const std::string& name) {
         std::string used = driver ? driver : "";
         if (!explicitDriver && (used == "offscreen" || used == "dummy")) problem = "only SDL's " + used + " driver started";
         if (!problem.empty()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // No text is typed anywhere in the game: keys come as keys, not through an input method.
+        else SDL_StopTextInput();
     }
     if (problem.empty()) return 0;
     std::cerr << name << ": there is no display to open the window on (" << problem << ").\n"
@@ -263,8 +298,14 @@ private:
     int RunWindow();
     bool OpenWindow();
     std::unique_ptr<Audio> MakeAudio();
-    // False (after saying why) when another program holds the data folder.
-    bool LockDataFolder(const std::string& folder);
+    // What the start makes ready before the first frame: the data folder's lock, the store, the world
+    // and its first screen. Lines for stderr wait in `messages` until the start is joined.
+    struct StartResult {
+        std::vector<std::string> messages;
+        std::string failure;  // set when the program cannot go on
+        bool heldElsewhere = false;
+    };
+    StartResult Start(std::unique_ptr<Audio> audio);
     void HandleEvent(const SDL_Event& e);
     void ShowCursorAt(int x, int y);
     CanvasMapping WindowMapping() const;
@@ -291,7 +332,7 @@ private:
 
 int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     SdlSession session;
-    if (SDL_Init(options_.headless ? 0 : SDL_INIT_VIDEO) != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
+    if (SDL_Init(0) != 0) return Fail(std::string("cannot start SDL: ") + SDL_GetError());
     session.sdl = true;
     if (TTF_Init() != 0) return Fail(std::string("cannot start the font renderer: ") + TTF_GetError());
     session.ttf = true;
@@ -309,40 +350,48 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     for (const std::string* font : {&fonts_.sans, &fonts_.sansBold, &fonts_.icons})
         if (!IsFile(*font)) return Fail("missing font file '" + *font + "'");
 
-    std::string settingsFolder = options_.dataDir.empty() ? DefaultSettingsFolder() : options_.dataDir;
-    std::string folderError;
-    // A folder that cannot be made leaves the store to fail and fall back to memory with its own line.
-    if (!EnsurePrivateFolder(settingsFolder, folderError)) std::cerr << content_.name << ": " << folderError << "\n";
-    if (!LockDataFolder(settingsFolder)) return 1;
-
-    WorldServices services;
-    services.store = OpenSettingsStore(settingsFolder + "/settings.db", &storeNote_);
-    if (!storeNote_.empty()) std::cerr << content_.name << ": " << storeNote_ << "\n";
-    services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
-    // No ad network exists in this build: the simulated service shows a labelled placeholder video.
-    services.ads = std::make_unique<SimulatedAds>();
-    services.audio = MakeAudio();
-    services.app = std::make_unique<DesktopAppServices>();
-    world_ = std::make_unique<World>(std::move(services));
-    pause_.onPause = [this] {
-        if (content_.saveAll) content_.saveAll(*world_);
-    };
-
     if (hasScript) {
         player_ = std::make_unique<ScriptPlayer>(std::move(script), options_.scriptFile);
         player_->screenshot = [this](const std::string& f, std::string& e) { return Screenshot(f, e); };
         player_->dump = [this](const std::string& f, std::string& e) { return Dump(f, e); };
     }
+    // Made here, before the start thread: its SDL subsystem starts on this thread, as the video does.
+    std::unique_ptr<Audio> audio = MakeAudio();
 
+    // A window's start: the display comes up on this thread while the start thread opens the store and
+    // builds the world (neither needs the other), and the two meet before the first frame.
+    StartResult started;
     int status = 0;
-    try {
-        if (content_.registerContent) content_.registerContent(*world_);
-        world_->LoadScreen(content_.mainScreen);
-        status = options_.headless ? RunHeadless() : RunWindow();
-        if (status == 0) pause_.onPause();
-        if (status == 0 && stopSignal) Log::Info(std::string("Stopped by ") + StopSignalName(stopSignal) + "; progress saved");
-    } catch (const std::exception& e) {
-        status = Fail(e.what());
+    if (options_.headless) {
+        started = Start(std::move(audio));
+    } else {
+        if (audio_) audio_->HoldDevice(true);
+        auto quiet = std::make_unique<QuietVideoStart>();
+        std::thread starter([this, &started, &audio] { started = Start(std::move(audio)); });
+        status = RequireDisplay(content_.name);
+        if (status == 0 && !OpenWindow()) status = 1;
+        starter.join();
+        quiet.reset();
+        if (audio_) audio_->HoldDevice(false);
+    }
+    // With no display nothing else is said: the command to run without one is what matters.
+    if (status == 0)
+        for (const std::string& line : started.messages) std::cerr << content_.name << ": " << line << "\n";
+    if (status == 0 && started.heldElsewhere) {
+        if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Septet", started.failure.c_str(), nullptr);
+        status = 1;
+    } else if (status == 0 && !started.failure.empty()) {
+        status = 1;
+    }
+
+    if (status == 0) {
+        try {
+            status = options_.headless ? RunHeadless() : RunWindow();
+            if (status == 0) pause_.onPause();
+            if (status == 0 && stopSignal) Log::Info(std::string("Stopped by ") + StopSignalName(stopSignal) + "; progress saved");
+        } catch (const std::exception& e) {
+            status = Fail(e.what());
+        }
     }
     if (status == 0 && !options_.screenshotFile.empty()) {
         std::string error;
@@ -356,6 +405,52 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     return status;
 }
 
+// Runs on the start thread in a window (touching no SDL), on the main thread headless.
+Program::StartResult Program::Start(std::unique_ptr<Audio> audio) {
+    StartResult result;
+    auto fail = [&](const std::string& message) {
+        result.messages.push_back(message);
+        result.failure = message;
+        return result;
+    };
+    std::string settingsFolder = options_.dataDir.empty() ? DefaultSettingsFolder() : options_.dataDir;
+    std::string folderError;
+    // A folder that cannot be made leaves the store to fail and fall back to memory with its own line.
+    if (!EnsurePrivateFolder(settingsFolder, folderError)) result.messages.push_back(folderError);
+    std::string lockError;
+    switch (FolderLock::Acquire(settingsFolder, folderLock_, lockError)) {
+    case FolderLock::Result::Held:
+        break;
+    case FolderLock::Result::Unavailable:
+        // Nothing can be written there either; the store says what that means for progress.
+        result.messages.push_back(lockError);
+        break;
+    case FolderLock::Result::HeldElsewhere:
+        result.heldElsewhere = true;
+        return fail(lockError + "; close it first, since only one copy can keep the progress there");
+    }
+
+    try {
+        WorldServices services;
+        services.store = OpenSettingsStore(settingsFolder + "/settings.db", &storeNote_);
+        if (!storeNote_.empty()) result.messages.push_back(storeNote_);
+        services.random = std::make_unique<SeededRandom>(options_.hasSeed ? options_.seed : std::random_device{}());
+        // No ad network exists in this build: the simulated service shows a labelled placeholder video.
+        services.ads = std::make_unique<SimulatedAds>();
+        services.audio = std::move(audio);
+        services.app = std::make_unique<DesktopAppServices>();
+        world_ = std::make_unique<World>(std::move(services));
+        pause_.onPause = [this] {
+            if (content_.saveAll) content_.saveAll(*world_);
+        };
+        if (content_.registerContent) content_.registerContent(*world_);
+        world_->LoadScreen(content_.mainScreen);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return result;
+}
+
 bool Program::Screenshot(const std::string& file, std::string& error) {
     if (!offscreen_) {
         Vec2 size = world_->canvasSize();
@@ -364,24 +459,6 @@ bool Program::Screenshot(const std::string& file, std::string& error) {
     }
     offscreen_->Draw(world_->BuildDrawList());
     return WritePngChecked(file, [this](const std::string& f, std::string& e) { return offscreen_->SavePng(f, e); }, error);
-}
-
-bool Program::LockDataFolder(const std::string& folder) {
-    std::string error;
-    switch (FolderLock::Acquire(folder, folderLock_, error)) {
-    case FolderLock::Result::Held:
-        return true;
-    case FolderLock::Result::Unavailable:
-        // Nothing can be written there either; the store says what that means for progress.
-        std::cerr << content_.name << ": " << error << "\n";
-        return true;
-    case FolderLock::Result::HeldElsewhere:
-        break;
-    }
-    const std::string message = error + "; close it first, since only one copy can keep the progress there";
-    Fail(message);
-    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Septet", message.c_str(), nullptr);
-    return false;
 }
 
 int Program::RunHeadless() {
@@ -506,6 +583,8 @@ void Program::ShowCursorAt(int x, int y) {
     cursor_->Show(CursorAt(*world_, WindowMapping().WindowToCanvas({(float)x, (float)y}, {(float)w, (float)h})));
 }
 
+// Runs while the start thread builds the world, so it touches neither the world nor the log. The
+// window stays hidden until its first frame is drawn (see RunWindow): no empty window shows first.
 bool Program::OpenWindow() {
     int width = 540, height = 960;
     SDL_Rect usable;
@@ -514,25 +593,24 @@ bool Program::OpenWindow() {
         width = height * 9 / 16;
     }
     window_ = SDL_CreateWindow("Septet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window_) {
         Fail(std::string("cannot open a window: ") + SDL_GetError());
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    if (!storeNote_.empty()) SDL_SetWindowTitle(window_, ("Septet (" + storeNote_ + ")").c_str());
     std::string error;
     canvas_ = WindowCanvas::Create(window_, fonts_, error);
     if (!canvas_) {
         Fail(error);
         return false;
     }
-    Log::Info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + canvas_->Describe());
     return true;
 }
 
 int Program::RunWindow() {
-    if (!OpenWindow()) return 1;
+    if (!storeNote_.empty()) SDL_SetWindowTitle(window_, ("Septet (" + storeNote_ + ")").c_str());
+    Log::Info(std::string("video: ") + SDL_GetCurrentVideoDriver() + ", " + canvas_->Describe());
     CursorShape cursor;
     cursor_ = &cursor;
     struct ForgetCursor {
@@ -543,6 +621,7 @@ int Program::RunWindow() {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 previous = SDL_GetPerformanceCounter();
     long long frames = 0;
+    bool revealed = false;
     SDL_Event event;
     while (running_ && !stopSignal) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
@@ -567,6 +646,9 @@ int Program::RunWindow() {
         if (changed) {
             std::string error;
             if (!canvas_->Show(list, pacer_.FullRedrawWanted() ? nullptr : pacer_.OnScreen(), error)) return Fail(error);
+            // The window appears with its first picture in it.
+            if (!revealed && !canvas_->Reveal(list, error)) return Fail(error);
+            revealed = true;
             pacer_.Drawn(std::move(list));
         }
         if (options_.frames && frames >= options_.frames) break;
@@ -634,12 +716,6 @@ int RunProgram(int argc, char** argv, const ProgramContent& content) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     PrepareSdl();
-    if (!options.headless) {
-        if (int status = RequireDisplay(content.name)) {
-            SDL_Quit();
-            return status;
-        }
-    }
 
     Program program(content, options);
     return program.Run(std::move(script), !options.scriptFile.empty());

@@ -49,10 +49,7 @@ void SdlAudio::CloseDevice() {
 void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     auto clip = FindClip(name);
     if (!clip || !masterOn_ || clip->samples.empty() || clip->sampleRate <= 0 || !(pitch > 0) || !(volume > 0)) return;
-    if (available_ && !device_ && !OpenDevice()) {
-        available_ = false;
-        Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
-    }
+    if (available_ && !device_ && !held_) OpenOrGoMuted();
     // Without a device the voice is kept all the same: nothing mixes it, and the game goes on muted.
     if (device_) SDL_LockAudioDevice(device_);
     // A free voice, or else the one started longest ago.
@@ -70,11 +67,28 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
     v.active = true;
     if (!device_) return;
     SDL_UnlockAudioDevice(device_);
+    Resume();
+}
+
+void SdlAudio::OpenOrGoMuted() {
+    if (OpenDevice()) return;
+    available_ = false;
+    Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");
+}
+
+void SdlAudio::Resume() {
     quietSince_ = 0;
     if (paused_) {
         SDL_PauseAudioDevice(device_, 0);
         paused_ = false;
     }
+}
+
+void SdlAudio::HoldDevice(bool hold) {
+    held_ = hold;
+    if (held_ || device_ || !available_ || ActiveVoices() == 0) return;
+    OpenOrGoMuted();
+    if (device_) Resume();
 }
 
 void SdlAudio::SetMasterOn(bool on) {

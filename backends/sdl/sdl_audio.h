@@ -39,6 +39,9 @@ public:
     // quiet spell.
     void PauseWhenSilent();
     int ActiveVoices();
+    // While held, sounds are kept but no device is opened: the program holds it while another thread
+    // starts SDL's video. Letting go opens the device for a sound that came meanwhile.
+    void HoldDevice(bool hold);
 
     // Mixes the voices into a mono buffer; the device callback runs it, tests call it directly.
     void Mix(float* out, int frames);
@@ -53,12 +56,17 @@ private:
     };
     static void Callback(void* self, Uint8* stream, int length);
     bool OpenDevice();
+    // Opens the device, or logs that the game runs muted from now on.
+    void OpenOrGoMuted();
+    // Unpauses the open device for a sound.
+    void Resume();
     void CloseDevice();
 
     SDL_AudioDeviceID device_ = 0;
     bool subsystem_ = false;
     bool available_ = false;
     bool paused_ = true;
+    bool held_ = false;
     Uint64 quietSince_ = 0;
     Voice voices_[kVoices];
     int nextVoice_ = 0;

@@ -82,6 +82,14 @@ bool WindowCanvas::Show(const DrawList& list, const DrawList* previous, std::str
     return true;
 }
 
+bool WindowCanvas::Reveal(const DrawList& list, std::string& error) {
+    SDL_ShowWindow(window_);  // returns once the window is mapped
+    if (accelerated_) return Show(list, nullptr, error);
+    if (stale_ || SDL_GetWindowSurface(window_) != surface_) return Show(list, nullptr, error);
+    if (SDL_UpdateWindowSurface(window_) != 0) stale_ = true;
+    return true;
+}
+
 Vec2 WindowCanvas::OutputSize() const {
     int w = 0, h = 0;
     if (renderer_) renderer_->OutputSize(w, h);

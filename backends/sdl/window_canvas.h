@@ -25,6 +25,9 @@ public:
     // Draws the list and shows it. `previous` is the list shown last, or null after something outside
     // the list changed (the window was exposed or resized): then everything is drawn.
     bool Show(const DrawList& list, const DrawList* previous, std::string& error);
+    // Shows the hidden window with the picture of `list`, already drawn by Show: a hidden window's
+    // picture never reaches the display, so it is sent again once the window is mapped.
+    bool Reveal(const DrawList& list, std::string& error);
     // The window's surface went with a resize; the next Show fetches the new one.
     void Resized() { stale_ = true; }
     // Output size in pixels.

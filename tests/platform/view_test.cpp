@@ -177,5 +177,46 @@ TEST(Behaviour, DestroyingAViewDestroysItsChildrenAndComponents) {
     EXPECT_EQ(log.back(), "c:OnDestroy");
 }
 
+// Behaviours destroyed in any order, some during a frame's updates, leave the others updating once a
+// frame and are never updated again themselves; ones made later join in.
+TEST(Behaviour, DestroyedInAnyOrderTheRestStillUpdateOnce) {
+    struct Counter : Behaviour {
+        int* updates = nullptr;
+        std::vector<View*>* doomed = nullptr;  // the first counter destroys these from its first update
+        void Update() override {
+            ++*updates;
+            if (doomed) {
+                for (View* v : *doomed) World::Get().DestroyImmediate(v);
+                doomed = nullptr;
+            }
+        }
+    };
+    testing::TestWorld t;
+    constexpr int kCount = 40;
+    std::vector<int> updates(kCount + 1, 0);
+    std::vector<View*> views;
+    std::vector<Counter*> counters;
+    for (int i = 0; i < kCount; ++i) {
+        views.push_back(t.world().root().AddChild("v" + std::to_string(i)));
+        counters.push_back(views.back()->Add<Counter>());
+        counters.back()->updates = &updates[i];
+    }
+    t.RunFrames(1);
+    // From the end, from the middle and from the start; 30 and 31 go during the next frame's updates,
+    // after 0 has updated and before they would.
+    for (int i : {39, 20, 5, 21, 0, 38}) t.world().DestroyImmediate(views[i]);
+    std::vector<View*> duringFrame = {views[31], views[30]};
+    counters[1]->doomed = &duringFrame;
+    View* late = t.world().root().AddChild("late");
+    late->Add<Counter>()->updates = &updates[kCount];
+    t.RunFrames(2);
+    for (int i = 0; i < kCount; ++i) {
+        const bool gone = i == 39 || i == 20 || i == 5 || i == 21 || i == 0 || i == 38;
+        const bool goneInFrame = i == 30 || i == 31;
+        EXPECT_EQ(updates[i], gone ? 1 : goneInFrame ? 1 : 3) << "counter " << i;
+    }
+    EXPECT_EQ(updates[kCount], 2);
+}
+
 }  // namespace
 }  // namespace septet

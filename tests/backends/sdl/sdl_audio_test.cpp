@@ -115,5 +115,30 @@ TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) 
     else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
+// A sound that comes while the device is held is kept, and heard once the hold ends.
+TEST(SdlAudioDevice, ASoundDuringAHoldPlaysWhenTheHoldEnds) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.HasDevice());
+    audio.RegisterClip(Constant("blip", 0.1f, 64));
+    audio.HoldDevice(true);
+    audio.Play("blip", 1, 1);
+    EXPECT_FALSE(audio.DeviceOpen());
+    EXPECT_EQ(audio.ActiveVoices(), 1);
+    audio.HoldDevice(false);
+    EXPECT_TRUE(audio.DeviceOpen());
+    for (int i = 0; i < 200 && audio.ActiveVoices() > 0; ++i) SDL_Delay(5);
+    EXPECT_EQ(audio.ActiveVoices(), 0);  // the device's thread mixed it to the end
+    // With nothing to play, letting go opens no device.
+    SdlAudio quiet;
+    quiet.HoldDevice(true);
+    quiet.HoldDevice(false);
+    EXPECT_FALSE(quiet.DeviceOpen());
+    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace septet
