@@ -2,7 +2,7 @@
 # - every asset under a name with a digest of its content (septet.0123456789abcdef.wasm), so that a
 #   server may let browsers keep it for good, and a new build is new names;
 # - the page, the manifest and the first script pointing at those names (their own names stay, and
-#   are revalidated);
+#   are revalidated), the first script with the bold font's unicode ranges written in;
 # - the service worker, with the list of the site's files and a cache name made from their digests;
 # - a gzip and (when brotli is there) a brotli copy of every file that compresses, for servers that
 #   send precompressed files.
@@ -10,6 +10,7 @@
 #   -DSTAGE=<staged files> -DSITE=<site folder> -DASSETS=<asset paths relative to STAGE, |-separated>
 #   -DPAGES=<files that name assets, relative to STAGE, |-separated> -DBOOT=<first script, relative>
 #   -DSW_TEMPLATE=<sw.js template> -DGZIP=<gzip> -DBROTLI=<brotli or empty>
+#   -DBOLD_FIRST_UNICODES / -DBOLD_LATER_UNICODES=<the bold font files' ranges, for the first script>
 cmake_policy(SET CMP0057 NEW)
 string(REPLACE "|" ";" assets "${ASSETS}")
 string(REPLACE "|" ";" pages "${PAGES}")
@@ -54,6 +55,22 @@ if(at LESS 0)
   message(FATAL_ERROR "${BOOT} has no /*@SEPTET_FILES@*/{} for the file names")
 endif()
 string(REPLACE "/*@SEPTET_FILES@*/{}" "{${map_json}}" boot "${boot}")
+# The bold face's two ranges, as the font files were cut.
+foreach(range IN ITEMS BOLD_FIRST_UNICODES BOLD_LATER_UNICODES)
+  set(mark "/*@SEPTET_${range}@*/''")
+  string(FIND "${boot}" "${mark}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${BOOT} has no ${mark} for the bold font's ranges")
+  endif()
+  if(NOT ${range} MATCHES "^U\\+[0-9A-F]")
+    message(FATAL_ERROR "finish_site: ${range} is not a list of ranges: '${${range}}'")
+  endif()
+  string(REPLACE "${mark}" "'${${range}}'" boot "${boot}")
+endforeach()
+string(FIND "${boot}" "/*@SEPTET_" left)
+if(NOT left LESS 0)
+  message(FATAL_ERROR "${BOOT} has a mark the site step does not fill, at character ${left}")
+endif()
 file(WRITE "${STAGE}/boot.final.js" "${boot}")
 file(SHA256 "${STAGE}/boot.final.js" hash)
 string(SUBSTRING "${hash}" 0 16 short)

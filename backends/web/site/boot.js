@@ -90,14 +90,14 @@
     canvas: element('septet-canvas'),
     // Loaded by the bridge; face is the draw list's face number. The regular face shows only on panels
     // opened later (the first screens are in bold), so it loads after the first frame. The bold face is
-    // split as in backends/web/CMakeLists.txt: the glyphs the texts use come first, the rest of its
-    // blocks after the first frame.
+    // split in two files: the glyphs the texts use come first, the rest of its blocks after the first
+    // frame. Their ranges are the ones the build cut the two files with (backends/web/CMakeLists.txt),
+    // written in when the site is made.
     septetFonts: [
       { family: 'SeptetSans', url: file('fonts/DejaVuSans-Bold.woff2'), weight: '700', face: 1,
-        unicodeRange: 'U+0020-007E,U+00A0-00FF,U+2000-206F,U+2190-2193,U+2212,U+2218' },
+        unicodeRange: /*@SEPTET_BOLD_FIRST_UNICODES@*/'' },
       { family: 'SeptetSans', url: file('fonts/DejaVuSans-Bold-More.woff2'), weight: '700', face: 1, deferred: true,
-        unicodeRange: 'U+0100-017F,U+20A0-20CF,U+2100-214F,U+2194-21FF,U+2200-2211,U+2213-2217,U+2219-22FF,' +
-                      'U+25A0-25FF,U+2713-2718' },
+        unicodeRange: /*@SEPTET_BOLD_LATER_UNICODES@*/'' },
       { family: 'SeptetSans', url: file('fonts/DejaVuSans.woff2'), weight: '400', face: 0, deferred: true },
       { family: 'SeptetIcons', url: file('fonts/SeptetIcons.woff2'), weight: '400', face: 2 }
     ],
