@@ -35,7 +35,7 @@ View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2
 }
 
 View* Card(View& parent, float height) {
-    View* card = Child(parent, "Card", {kPanelWidth, height});
+    View* card = Child(parent, kCardName, {kPanelWidth, height});
     constexpr float band = 36;
     View* shadow = card->AddChild("Shadow");
     shadow->Stretch(-band);

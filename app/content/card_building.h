@@ -32,7 +32,9 @@ View* Child(View& parent, const std::string& name, Vec2 size);
 // A child of a card placed by its centre's distance from the card's top.
 View* FromCardTop(View& card, const std::string& name, float centreFromTop, Vec2 size);
 // A card of the panel width: a soft shadow, then the surface in the theme's background colour. The
-// card's content goes on the returned view after both, so it draws over them.
+// card's content goes on the returned view after both, so it draws over them. Its view is named
+// kCardName, by which the keyboard focus finds the card a control is on.
+inline constexpr const char* kCardName = "Card";
 View* Card(View& parent, float height);
 // A round close control of the touch-target size in the card's top-right corner.
 Button* CloseButton(View& card, const std::string& name);

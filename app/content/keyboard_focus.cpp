@@ -82,6 +82,21 @@ const Image* ShapeOf(const View& v) {
     return nullptr;
 }
 
+// The card the control is on, if any.
+const View* CardAround(const View& control) {
+    for (const View* v = control.parent(); v; v = v->parent())
+        if (v->name == kCardName) return v;
+    return nullptr;
+}
+
+// The lower-left and upper-right corners of a view in the space `toSpace` maps the world into.
+std::pair<Vec2, Vec2> Bounds(const View& v, const Affine2& toSpace) {
+    Vec3 corners[4];
+    v.GetWorldCorners(corners);
+    return {toSpace.Apply({std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y)}),
+            toSpace.Apply({std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)})};
+}
+
 }  // namespace
 
 View* BuildFocusRing(View& screen) {
@@ -446,20 +461,27 @@ void KeyboardFocus::PlaceRing() {
     View* parent = ring->parent();
     Affine2 toParent;
     if (!parent || !parent->LocalToWorld().TryInverse(toParent)) return;
-    Vec3 corners[4];
-    target->GetWorldCorners(corners);
-    const Vec2 low = toParent.Apply({std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y)});
-    const Vec2 high = toParent.Apply({std::max(corners[0].x, corners[2].x), std::max(corners[0].y, corners[2].y)});
+    const auto [low, high] = Bounds(*target, toParent);
     const Rect parentRect = parent->rect();
     const float pad = kRingGap + kRingStroke;
-    const float width = std::fabs(high.x - low.x) * ringScale_ + 2 * pad;
-    const float height = std::fabs(high.y - low.y) * ringScale_ + 2 * pad;
-    ring->SetActive(true);
-    ring->anchoredPosition = {(low.x + high.x) / 2 - parentRect.x, (low.y + high.y) / 2 - parentRect.y};
-    ring->sizeDelta = {width, height};
-
+    float width = std::fabs(high.x - low.x) * ringScale_ + 2 * pad;
+    float height = std::fabs(high.y - low.y) * ringScale_ + 2 * pad;
+    const Vec2 centre = (low + high) * 0.5f;
     const Image* shape = ShapeOf(*target);
     const bool round = shape && (shape->sprite == "circle" || shape->sprite == "ring");
+    // A control at a card's edge (a panel's close cross) keeps its ring inside the card, settling or
+    // not: the ring gives up some of its gap rather than cross the edge.
+    if (const View* card = CardAround(*target)) {
+        const auto [cardLow, cardHigh] = Bounds(*card, toParent);
+        const float roomX = 2 * (std::min(centre.x - cardLow.x, cardHigh.x - centre.x) - kRingCardMargin);
+        const float roomY = 2 * (std::min(centre.y - cardLow.y, cardHigh.y - centre.y) - kRingCardMargin);
+        width = std::min(width, round ? std::min(roomX, roomY) : roomX);
+        height = std::min(height, round ? std::min(roomX, roomY) : roomY);
+    }
+    ring->SetActive(true);
+    ring->anchoredPosition = {centre.x - parentRect.x, centre.y - parentRect.y};
+    ring->sizeDelta = {width, height};
+
     const float radius =
         shape ? std::max(shape->cornerRadius, shape->cornerFraction * std::min(high.x - low.x, high.y - low.y)) : 0;
     const bool pill = !round && width > height && radius >= std::fabs(high.y - low.y) / 2 - 1;

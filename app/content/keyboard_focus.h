@@ -30,6 +30,7 @@ public:
     static constexpr float kRingGap = 6;     // between the control's edge and the ring
     static constexpr float kRingStroke = 6;  // the ring's width
     static constexpr float kRingGrow = 0.12f;  // seconds the ring takes to settle on a new control
+    static constexpr float kRingCardMargin = 4;  // the least room left between a ring and its card's edge
 
     // The ring's view (built with the screen); hidden while no button has the focus.
     View* ring = nullptr;

@@ -321,6 +321,41 @@ TEST_F(HubFocusTest, TheKeyListOpensWithF1TheQuestionKeyAndItsButton) {
     EXPECT_FALSE(Open("KeysPanel/Content"));
 }
 
+TEST_F(HubFocusTest, TheRingOnAPanelsCloseCrossStaysInsideTheCardWhileItSettlesAndAfter) {
+    struct Case {
+        const char* panel;
+        std::vector<Key> opening;
+    };
+    const Case cases[] = {{"KeysPanel", {Key::Tab, Key::F1}}, {"ThemePanel", {Key::Tab, Key::Tab, Key::Right, Key::Enter}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        Start();
+        for (Key key : c.opening) t.Press(key);
+        ASSERT_TRUE(Open(std::string(c.panel) + "/Content"));
+        ASSERT_EQ(Focused(), "Close");
+        View& close = *Focus().FocusedButton();
+        View& card = *t.Require(c.panel).FindDeep("Card");
+        ASSERT_TRUE(close.IsChildOf(&card)) << close.name;
+        View& ring = t.Require("FocusRing");
+        // From the frame the ring appears until long after it settled, also while the card grows in.
+        for (int frame = 0; frame < 20; ++frame) {
+            SCOPED_TRACE(frame);
+            Vec3 r[4], k[4];
+            ring.GetWorldCorners(r);
+            card.GetWorldCorners(k);
+            EXPECT_GE(r[0].x, k[0].x);
+            EXPECT_GE(r[0].y, k[0].y);
+            EXPECT_LE(r[2].x, k[2].x);
+            EXPECT_LE(r[2].y, k[2].y);
+            t.RunFrames(1);
+        }
+        // Still a ring round the cross, not on it.
+        EXPECT_GT(ring.size().x, close.size().x);
+        t.Press(Key::Escape);
+        ASSERT_FALSE(Open(std::string(c.panel) + "/Content"));
+    }
+}
+
 TEST_F(HubFocusTest, TheGameOverCardTakesTheBoardsPlace) {
     StoreAlmostFullClassic();
     Start();
