@@ -7,6 +7,8 @@
 //   "circle"      the ellipse inscribed in the rectangle (a circle when the rectangle is square).
 //   "ring"        that ellipse with a hole; ringThickness is the ring's width as a fraction of the
 //                 radius (0.2 draws a thin ring, 1 a full disc).
+//   "frame"       the rectangle's outline, ringThickness reference pixels wide, its outer corners
+//                 rounded by cornerRadius (the inner ones follow, less the width).
 //   "coin"        a coin face: a rim a little darker than the colour, the face, and an embossed inner
 //                 ring. Give it a gold colour.
 //   "shadow"      a soft shadow: full colour inside, fading to nothing at the rectangle's edge over

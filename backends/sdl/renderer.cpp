@@ -649,6 +649,17 @@ void Renderer::DrawShape(const DrawItem& item, const Affine2& m) {
             FeatheredBand(batch_, Ellipse(centre, rx, ry, n, m), Ellipse(centre, rx * (1 - t), ry * (1 - t), n, m), color,
                           feather_);
         }
+    } else if (item.sprite == "frame") {
+        float radius = std::clamp(item.cornerRadius, 0.0f, std::min(rx, ry));
+        float width = std::clamp(item.ringThickness, 0.0f, std::min(rx, ry));
+        // Both outlines with the same points per corner, so that the band pairs them up.
+        int segments = ArcSegments(radius * pxScale, 0.5f * kPi, 1);
+        if (width >= std::min(rx, ry)) {
+            FillConvex(batch_, RoundedRect(r, radius, segments, m), color, feather_);
+        } else if (width > 0) {
+            FeatheredBand(batch_, RoundedRect(r, radius, segments, m),
+                          RoundedRect(Inset(r, width), std::max(0.0f, radius - width), segments, m), color, feather_);
+        }
     } else if (item.sprite == "coin") {
         int n = circleSegments(std::max(rx, ry));
         FillConvex(batch_, Ellipse(centre, rx, ry, n, m), Shade(color, 0.78f), feather_);

@@ -8,7 +8,7 @@ var SeptetBridge = (function () {
   // The layout of a packed record, as in draw_packer.h.
   var STRIDE = 24;
   var SHAPE_RECT = 0, SHAPE_CIRCLE = 1, SHAPE_RING = 2, SHAPE_COIN = 3, SHAPE_SHADOW = 4, SHAPE_ICON = 5,
-      SHAPE_TEXT = 6;
+      SHAPE_TEXT = 6, SHAPE_FRAME = 7;
   var FACE_SANS = 0, FACE_SANS_BOLD = 1, FACE_ICONS = 2;
   var FAMILIES = ['SeptetSans', 'SeptetSans', 'SeptetIcons'];
   var WEIGHTS = ['400', '700', '400'];
@@ -230,6 +230,17 @@ var SeptetBridge = (function () {
       ellipsePath(cx, cy, rx * 0.66, ry * 0.66);
       ellipsePath(cx, cy, rx * 0.58, ry * 0.58);
       ctx.fillStyle = css(r * 0.86, g * 0.86, b * 0.86, a);
+      ctx.fill('evenodd');
+    } else if (shape === SHAPE_FRAME) {
+      // The band between the outline and the same outline taken in by its width (even-odd: the
+      // inner path's turning does not matter).
+      var width = Math.max(0, Math.min(f[i + 16], rx, ry)), radius = f[i + 15];
+      if (width <= 0) return;
+      ctx.beginPath();
+      roundedRectPath(x, y, w, h, radius);
+      if (width < Math.min(rx, ry))
+        roundedRectPath(x + width, y + width, w - 2 * width, h - 2 * width, Math.max(0, radius - width));
+      ctx.fillStyle = colour;
       ctx.fill('evenodd');
     } else if (shape === SHAPE_SHADOW) {
       drawShadow(x, y, w, h, f[i + 15], r, g, b, a);

@@ -14,6 +14,7 @@ PackedDrawList::Shape ShapeOf(const DrawItem& item, uint32_t& codePoint) {
     if (ParseIconSprite(item.sprite, codePoint)) return PackedDrawList::kIcon;
     if (item.sprite == "circle") return PackedDrawList::kCircle;
     if (item.sprite == "ring") return PackedDrawList::kRing;
+    if (item.sprite == "frame") return PackedDrawList::kFrame;
     if (item.sprite == "coin") return PackedDrawList::kCoin;
     if (item.sprite == "shadow") return PackedDrawList::kShadow;
     // "", "rect" and any name the backends do not know draw a rectangle.

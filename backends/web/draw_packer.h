@@ -14,7 +14,7 @@ namespace septet {
 class PackedDrawList {
 public:
     // What a record draws; the bridge's script reads the same numbers.
-    enum Shape { kRect = 0, kCircle = 1, kRing = 2, kCoin = 3, kShadow = 4, kIcon = 5, kText = 6 };
+    enum Shape { kRect = 0, kCircle = 1, kRing = 2, kCoin = 3, kShadow = 4, kIcon = 5, kText = 6, kFrame = 7 };
     enum Face { kSans = 0, kSansBold = 1, kIcons = 2 };
     // Offsets inside a record.
     enum Field {

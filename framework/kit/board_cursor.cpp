@@ -38,36 +38,6 @@ Image* AddRingImage(View& v, SetThemeColor::ColorType colour) {
     return image;
 }
 
-// A square frame of four bars; LayoutFrame sizes it. The corners are square, so the bars meet without
-// a seam.
-void AddFrame(View& parent, const char* name, SetThemeColor::ColorType colour) {
-    View* frame = parent.AddChild(name);
-    for (int i = 0; i < 4; ++i) AddRingImage(*frame->AddChild("Bar"), colour)->sprite = "rect";
-}
-
-// The frame `inset` inside its parent's edges, its bars `thickness` wide: top and bottom the whole
-// width, left and right between them.
-void LayoutFrame(View& frame, float inset, float thickness) {
-    frame.Stretch(inset);
-    struct Bar {
-        Vec2 anchorMin, anchorMax, pivot, size;
-    };
-    const Bar bars[] = {
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, thickness}},
-        {{0, 0}, {1, 0}, {0.5f, 0}, {0, thickness}},
-        {{0, 0}, {0, 1}, {0, 0.5f}, {thickness, -2 * thickness}},
-        {{1, 0}, {1, 1}, {1, 0.5f}, {thickness, -2 * thickness}},
-    };
-    for (size_t i = 0; i < 4 && i < frame.childCount(); ++i) {
-        View* bar = frame.child(i);
-        bar->anchorMin = bars[i].anchorMin;
-        bar->anchorMax = bars[i].anchorMax;
-        bar->pivot = bars[i].pivot;
-        bar->sizeDelta = bars[i].size;
-        bar->anchoredPosition = {0, 0};
-    }
-}
-
 }  // namespace
 
 // ---- cells ----
@@ -254,8 +224,8 @@ void BoardCursor::BuildRing() {
         AddRingImage(*ring->AddChild("Outer"), ColorType::Text)->sprite = "ring";
         AddRingImage(*ring->AddChild("Inner"), ColorType::Background)->sprite = "ring";
     } else {
-        AddFrame(*ring, "Outer", ColorType::Text);
-        AddFrame(*ring, "Inner", ColorType::Background);
+        AddRingImage(*ring->AddChild("Outer"), ColorType::Text)->sprite = "frame";
+        AddRingImage(*ring->AddChild("Inner"), ColorType::Background)->sprite = "frame";
     }
     ring_ = ring;
 }
@@ -279,8 +249,27 @@ void BoardCursor::LayoutRing() {
         inner->Stretch(thickness);
         inner->Get<Image>()->ringThickness = 2 * line / std::max(1.0f, side - 2 * thickness);
     } else {
-        LayoutFrame(*outer, 0, thickness);
-        LayoutFrame(*inner, thickness, line);
+        // Its corners round about the same centres as the cell's tile, or, on a board without tiles,
+        // as a brick's (they all have the same corners).
+        float corner = 0;
+        std::vector<Image*> images;
+        if (View* v = CellView(cell_)) v->GetInChildren(images);
+        for (int x = 0; images.empty() && x < board->field.width(); ++x)
+            for (int y = 0; images.empty() && y < board->field.height(); ++y)
+                if (NumberedBrick* brick = board->field.At(x, y).get()) brick->view().GetInChildren(images);
+        if (!images.empty()) {
+            const Image& tile = *images.front();
+            const Rect r = tile.view().rect();
+            const float tileSide = std::min(r.width, r.height) > 0 ? std::min(r.width, r.height) : side;
+            corner = (tile.cornerFraction > 0 ? tile.cornerFraction * tileSide : tile.cornerRadius) +
+                     std::max(0.0f, side - tileSide) / 2;
+        }
+        outer->Stretch();
+        outer->Get<Image>()->ringThickness = thickness;
+        outer->Get<Image>()->cornerRadius = corner;
+        inner->Stretch(thickness);
+        inner->Get<Image>()->ringThickness = line;
+        inner->Get<Image>()->cornerRadius = std::max(0.0f, corner - thickness);
     }
 }
 

@@ -132,6 +132,20 @@ TEST_F(RendererTest, CirclesRingsShadowsAndCoins) {
     EXPECT_EQ(At(150, 150), 0xF2B333);
 }
 
+TEST_F(RendererTest, FramesOutlineTheirRectangleWithRoundCorners) {
+    DrawItem frame = Shape("frame", {100, 100}, {100, 100});
+    frame.ringThickness = 10;
+    frame.cornerRadius = 30;
+    Render({frame});
+    EXPECT_EQ(At(100, 100), kWhite);  // the hole
+    EXPECT_EQ(At(100, 145), kRed);    // the top band, 140 to 150
+    EXPECT_EQ(At(55, 100), kRed);     // the left band
+    EXPECT_EQ(At(100, 135), kWhite);
+    EXPECT_EQ(At(100, 153), kWhite);
+    EXPECT_EQ(At(52, 52), kWhite);    // the corner is rounded off
+    EXPECT_EQ(At(61, 61), kRed);      // on the rounded band
+}
+
 TEST_F(RendererTest, FillAmountCutsTheShapeFromTheLeft) {
     DrawItem bar = Shape("rect", {100, 100}, {160, 40});
     bar.cornerRadius = 20;
