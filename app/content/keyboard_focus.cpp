@@ -105,13 +105,10 @@ View* BuildFocusRing(View& screen) {
     // Over the panels and the booster highlight layer.
     ring->overrideSorting = true;
     ring->sortingOrder = 1000;
-    const char* pieces[] = {"Round", "LeftEnd", "RightEnd", "Top", "Bottom", "LeftSide", "RightSide"};
-    for (const char* name : pieces) {
-        View* piece = ring->AddChild(name);
-        const bool round = std::string(name) == "Round" || std::string(name).ends_with("End");
-        AddImage(*piece, round ? "ring" : "rect", false);
-        Theme(*piece, SetThemeColor::ColorType::Button);
-    }
+    View* frame = ring->AddChild("Frame");
+    frame->Stretch();
+    AddImage(*frame, "frame", false);
+    Theme(*frame, SetThemeColor::ColorType::Button);
     ring->SetActive(false);
     return ring;
 }
@@ -482,39 +479,16 @@ void KeyboardFocus::PlaceRing() {
     ring->anchoredPosition = {centre.x - parentRect.x, centre.y - parentRect.y};
     ring->sizeDelta = {width, height};
 
+    // One outline round the control: a circle round a round one, a pill round a pill, round corners
+    // about the control's own round corners, square ones round square ones.
     const float radius =
         shape ? std::max(shape->cornerRadius, shape->cornerFraction * std::min(high.x - low.x, high.y - low.y)) : 0;
     const bool pill = !round && width > height && radius >= std::fabs(high.y - low.y) / 2 - 1;
-    auto piece = [this](const char* name, bool on, Vec2 position, Vec2 size) -> Image* {
-        View* v = ring->Find(name);
-        if (!v) return nullptr;
-        v->SetActive(on);
-        v->anchorMin = v->anchorMax = {0.5f, 0.5f};
-        v->anchoredPosition = position;
-        v->sizeDelta = size;
-        return v->Get<Image>();
-    };
-    const float s = kRingStroke;
-    const float side = std::max(width, height);
-    if (Image* image = piece("Round", round, {0, 0}, {side, side})) image->ringThickness = 2 * s / side;
-    // A pill: half rings at the ends, bars between them.
-    const float ends = (width - height) / 2;
-    if (Image* image = piece("LeftEnd", pill, {-ends, 0}, {height, height})) {
-        image->ringThickness = 2 * s / height;
-        image->fillAmount = 0.5f;
-    }
-    if (Image* image = piece("RightEnd", pill, {ends, 0}, {height, height})) {
-        image->ringThickness = 2 * s / height;
-        image->fillAmount = 0.5f;
-        image->view().localRotation = 180;
-    }
-    // A rectangle: four bars; a pill keeps the top and bottom ones between its ends.
-    const bool bars = !round;
-    const float barWidth = pill ? width - height + 2 : width;
-    piece("Top", bars, {0, height / 2 - s / 2}, {barWidth, s});
-    piece("Bottom", bars, {0, -height / 2 + s / 2}, {barWidth, s});
-    piece("LeftSide", bars && !pill, {-width / 2 + s / 2, 0}, {s, height - 2 * s});
-    piece("RightSide", bars && !pill, {width / 2 - s / 2, 0}, {s, height - 2 * s});
+    if (View* frame = ring->Find("Frame"))
+        if (Image* image = frame->Get<Image>()) {
+            image->ringThickness = kRingStroke;
+            image->cornerRadius = round || pill ? std::min(width, height) / 2 : radius > 0 ? radius * ringScale_ + pad : 0;
+        }
 }
 
 View* BuildKeysPanel(View& parent) {
