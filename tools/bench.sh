@@ -4,8 +4,9 @@
 #   tools/bench.sh [--runs N] [--program PATH] [--no-build] [--no-web]
 #
 # --runs N        runs per figure; the table shows medians (default 10, the window CPU figures 3)
-# --program PATH  measure another build of the desktop program (its data folder must sit beside it
-#                 or be the one compiled into it); the benchmarks always come from build/release
+# --program PATH  measure another build of the desktop program (its data folder and septet-video.so
+#                 must sit beside it or be the ones compiled into it); the benchmarks always come
+#                 from build/release
 # --no-build      use build/release as it is (and build/web/site as it is)
 # --no-web        leave the web site out (otherwise built with backends/web/build.sh when emcc exists)
 #
@@ -28,7 +29,7 @@ while [ $# -gt 0 ]; do
     --program) program="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --no-web) web_wanted=0; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done

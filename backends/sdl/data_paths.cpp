@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +35,15 @@ std::string HomeFolder() {
 
 }  // namespace
 
+std::string ExecutableFolder() {
+    char path[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    std::string folder(path, (size_t)length);
+    size_t slash = folder.rfind('/');
+    return slash == std::string::npos ? "" : folder.substr(0, slash + 1);
+}
+
 std::vector<std::string> DataFolderCandidates(const std::string& executableFolder) {
     std::vector<std::string> out;
     if (!executableFolder.empty()) {
@@ -58,6 +69,22 @@ std::string FindDataFolder(const std::string& executableFolder) {
 #else
     return candidates.empty() ? "data" : candidates.front();
 #endif
+}
+
+std::vector<std::string> FontPaths(const std::string& dataFolder) {
+    const std::string fonts = WithSlash(dataFolder) + "fonts/";
+    return {fonts + "DejaVuSans.ttf", fonts + "DejaVuSans-Bold.ttf", fonts + "fontawesome-webfont.ttf"};
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (out) out.close();
+    if (!out) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 std::string DefaultSettingsFolder() {

@@ -10,8 +10,14 @@ namespace septet {
 // The folders tried for the program's data, in order: "data" next to the executable, the install
 // prefix's share/septet beside the executable's bin folder, then the folders compiled in (the build's
 // data folder, the configured install folder). A folder counts when it holds fonts/DejaVuSans-Bold.ttf.
+// The folder of the running executable, with a trailing slash; empty when it cannot be told.
+std::string ExecutableFolder();
+
 std::vector<std::string> DataFolderCandidates(const std::string& executableFolder);
 std::string FindDataFolder(const std::string& executableFolder);
+
+// The three font files of a data folder: sans, sans bold, icons.
+std::vector<std::string> FontPaths(const std::string& dataFolder);
 
 // $XDG_DATA_HOME/septet when XDG_DATA_HOME is an absolute path, else ~/.local/share/septet.
 std::string DefaultSettingsFolder();
@@ -19,6 +25,9 @@ std::string DefaultSettingsFolder();
 // Creates the folder and any missing parents with mode 0700; an existing folder is left as it is.
 // False with a message when it cannot be created or is not a folder.
 bool EnsurePrivateFolder(const std::string& path, std::string& error);
+
+// Writes the whole file, every write checked; false with a message naming it.
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error);
 
 // An exclusive lock on a data folder (the file "septet.lock" in it), held for the object's life, so that
 // one program at a time keeps its progress there.

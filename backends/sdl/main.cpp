@@ -1,15 +1,12 @@
-// The desktop program: the application's content in a window, or headless for smoke tests.
-#include "app/content/content.h"
-#include "app/content/key_list.h"
-#include "app/content/lifecycle.h"
-#include "backends/sdl/program.h"
+// The desktop program: the application's content in a window, or headless for smoke tests. The
+// executable links no SDL, so a headless run loads none of it (its libraries were most of such a
+// run's start); a window or a screenshot loads the video module, a complete program of its own.
+#include "backends/sdl/septet_content.h"
+#include "backends/sdl/video_module.h"
 
 int main(int argc, char** argv) {
-    septet::ProgramContent content;
-    content.name = "septet";
-    content.registerContent = [](septet::World& world) { septet::RegisterContent(world); };
-    content.mainScreen = septet::kMainScreen;
-    content.saveAll = [](septet::World& world) { septet::SaveAll(world); };
-    for (const septet::content::KeyUse& use : septet::content::PlayKeys()) content.playKeys.push_back({use.keys, use.action});
-    return septet::RunProgram(argc, argv, content);
+    septet::ProgramContent content = septet::SeptetContent();
+    int status = septet::RunProgram(argc, argv, content, nullptr);
+    if (status != septet::kNeedsVideo) return status;
+    return septet::RunVideoModule(argc, argv, content.name);
 }

@@ -63,6 +63,29 @@ if(NAME STREQUAL "septet")
   expect(0 "^$" "UserProgress : [0-9]+ characters" --headless --frames 2 --data-dir "${WORK}/quiet" --verbose)
 endif()
 
+if(NAME STREQUAL "septet")
+  # A headless run that draws nothing loads no SDL (the executable links none); a screenshot brings the
+  # video module and SDL with it.
+  set(ENV{LD_DEBUG} "libs")
+  execute_process(COMMAND "${PROGRAM}" --headless --frames 1 --data-dir "${WORK}/lean"
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE lean)
+  execute_process(COMMAND "${PROGRAM}" --headless --frames 1 --data-dir "${WORK}/lean" --screenshot "${WORK}/lean.png"
+                  RESULT_VARIABLE shot_rc OUTPUT_QUIET ERROR_VARIABLE drawn)
+  unset(ENV{LD_DEBUG})
+  if(NOT rc EQUAL 0 OR lean MATCHES "libSDL2" OR NOT shot_rc EQUAL 0 OR NOT drawn MATCHES "septet-video\\.so.*libSDL2"
+     OR NOT EXISTS "${WORK}/lean.png")
+    message(FATAL_ERROR "libraries of a headless run (status ${rc}) and of one with a screenshot (status ${shot_rc}):\n"
+                        "${lean}\n----\n${drawn}")
+  endif()
+  # A script that can be read only once (a pipe) is read by the run that can take its screenshots.
+  file(WRITE "${WORK}/piped.txt" "dump ${WORK}/piped-dump.txt\nscreenshot ${WORK}/piped.png\n")
+  execute_process(COMMAND sh -c "cat '${WORK}/piped.txt' | '${PROGRAM}' --headless --data-dir '${WORK}/piped' --script /dev/stdin"
+                  RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/piped-dump.txt" OR NOT EXISTS "${WORK}/piped.png")
+    message(FATAL_ERROR "a script on a pipe: status ${rc}\n${err}")
+  endif()
+endif()
+
 # No display: the window program says so, shows how to run headless and stops with status 2, whether
 # the display's driver fails to start or SDL would fall back to drawing offscreen, unseen. (--frames
 # ends a window that opens after all.)
