@@ -1,14 +1,68 @@
 #include "framework/state/game_state.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace septet {
 
 void GameSave::Members(JsonMembers& m) {
+    if (!m.writing()) text_.clear();
     m("score", score);
     m("field", field);
     m("nextBricks", nextBricks);
+}
+
+const std::string& GameSave::Text() const {
+    if (text_.empty()) {
+        text_ = ToJson(*this);
+    } else {
+#ifndef NDEBUG
+        if (text_ != ToJson(*this)) {
+            std::fprintf(stderr, "GameSave: a snapshot was changed after its text was kept: %s\n", text_.c_str());
+            std::abort();
+        }
+#endif
+    }
+    return text_;
+}
+
+bool JsonCodec<GameSave>::Read(const nlohmann::json& j, GameSave& v) {
+    if (!json_detail::IsObject(j)) return false;
+    GameSave read;
+    if (!ApplyJson(j, read, nullptr)) return false;
+    v = std::move(read);
+    return true;
+}
+
+void JsonCodec<std::vector<GameSave>>::Write(std::string& out, const std::vector<GameSave>& v) {
+    // The history is most of a state's text: it is copied in one pass into room made for it at once,
+    // with some to spare for the members after it.
+    size_t size = v.empty() ? 2 : v.size() + 1;
+    for (const GameSave& save : v) size += save.Text().size();
+    const size_t at = out.size();
+    out.reserve(at + size + size / 4 + 256);
+    out.resize(at + size);
+    char* p = out.data() + at;
+    *p++ = '[';
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) *p++ = ',';
+        const std::string& text = v[i].Text();
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    }
+    *p = ']';
+}
+
+bool JsonCodec<std::vector<GameSave>>::Read(const nlohmann::json& j, std::vector<GameSave>& v) {
+    if (!json_detail::IsArray(j)) return false;
+    std::vector<GameSave> items(json_detail::ArraySize(j));
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!JsonCodec<GameSave>::Read(json_detail::ArrayAt(j, i), items[i])) return false;
+    v = std::move(items);
+    return true;
 }
 
 void GameState::SetScore(int value) {

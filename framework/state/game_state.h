@@ -10,7 +10,11 @@
 
 namespace septet {
 
-// One undo snapshot: what the base state restores.
+// One undo snapshot: what the base state restores. A snapshot does not change once it is pushed, so
+// its text is written the first time a save needs it and kept with it: a save then copies the texts of
+// the whole history instead of formatting every board again. Replace a snapshot whole (assignment
+// carries the text along) rather than changing its members; debug builds check that the kept text
+// still matches.
 class GameSave : public JsonRecord {
 public:
     GameSave() = default;
@@ -21,7 +25,26 @@ public:
     std::vector<int> field;
     std::vector<int> nextBricks;
 
+    // Reading members from JSON drops the kept text.
     void Members(JsonMembers& m) override;
+    // The compact JSON text, as ToJson gives it.
+    const std::string& Text() const;
+
+private:
+    mutable std::string text_;
+};
+
+// Snapshots and the history are written from the kept texts; reading is the generic record reading.
+template <>
+struct JsonCodec<GameSave> {
+    static void Write(std::string& out, const GameSave& v) { out += v.Text(); }
+    static bool Read(const nlohmann::json& j, GameSave& v);
+};
+
+template <>
+struct JsonCodec<std::vector<GameSave>> {
+    static void Write(std::string& out, const std::vector<GameSave>& v);
+    static bool Read(const nlohmann::json& j, std::vector<GameSave>& v);
 };
 
 class GameState : public JsonRecord {

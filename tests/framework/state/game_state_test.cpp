@@ -148,6 +148,84 @@ TEST(GameStateUndo, HistoryKeepsTheNewestSnapshotsUpToTheCap) {
     EXPECT_EQ(state.Score(), 50);
 }
 
+// The state's members written by the generic record writer, every snapshot formatted afresh: the text a
+// save must give, whatever the state kept from earlier saves.
+struct FreshSave : JsonRecord {
+    explicit FreshSave(const GameSave& s) : score(s.score), field(s.field), nextBricks(s.nextBricks) {}
+    FreshSave() = default;
+    int score = 0;
+    std::vector<int> field, nextBricks;
+    void Members(JsonMembers& m) override {
+        m("score", score);
+        m("field", field);
+        m("nextBricks", nextBricks);
+    }
+};
+
+struct FreshState : JsonRecord {
+    explicit FreshState(const GameState& s)
+        : score(s.score), topScore(s.topScore), field(s.field), nextBricks(s.nextBricks), isGameOver(s.isGameOver),
+          themeId(s.themeId) {
+        for (const GameSave& save : s.fieldSaves) fieldSaves.emplace_back(save);
+    }
+    int score, topScore;
+    std::vector<int> field, nextBricks;
+    std::vector<FreshSave> fieldSaves;
+    bool isGameOver;
+    std::string themeId;
+    void Members(JsonMembers& m) override {
+        m("score", score);
+        m("topScore", topScore);
+        m("field", field);
+        m("nextBricks", nextBricks);
+        m("fieldSaves", fieldSaves);
+        m("isGameOver", isGameOver);
+        m("themeId", themeId);
+    }
+};
+
+TEST(GameStateJson, SavesFromKeptSnapshotTextsMatchAFreshWriteThroughAGame) {
+    GameState state;
+    state.SetThemeId("Sea");
+    int move = 0;
+    auto play = [&](int moves) {
+        for (int i = 0; i < moves; ++i, ++move) {
+            std::vector<int> field(81);
+            for (size_t c = 0; c < field.size(); ++c) field[c] = (int)((c * 7 + (size_t)move * 13) % 11) * (move % 3 ? 1 : 1024);
+            state.SetField(field);
+            state.SetNextBricks({move % 5, -move});
+            state.SetScore(move * 25 - 40);
+            state.SaveGameState();
+            // A save after every move, as the games make them.
+            ASSERT_EQ(ToJson(state), ToJson(FreshState(state))) << "after move " << move;
+        }
+    };
+    play(30);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(state.UndoGameState());
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state))) << "after undoing";
+    play((int)GameState::kMaxUndoSnapshots + 20);
+    ASSERT_EQ(state.fieldSaves.size(), GameState::kMaxUndoSnapshots) << "the cap trimmed the oldest";
+    state.SetIsGameOver(true);
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
+
+    // Read back from the text, then played on: the loaded snapshots give the text they were read from.
+    auto loaded = ParseJson<GameState>(ToJson(state));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(ToJson(*loaded), ToJson(FreshState(*loaded)));
+    EXPECT_EQ(ToJson(*loaded), ToJson(state));
+    ASSERT_TRUE(loaded->UndoGameState());
+    loaded->SaveGameState();
+    EXPECT_EQ(ToJson(*loaded), ToJson(FreshState(*loaded)));
+
+    // A snapshot replaced whole carries its own text; the history read over a kept one is read afresh.
+    state.fieldSaves[3] = GameSave(7, {1, 2}, {3});
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
+    ASSERT_TRUE(FromJson(R"({"fieldSaves":[{"score":5}]})", state));
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
+    state.ClearSave();
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
+}
+
 TEST(GameStateReset, EndsTheGameAndDropsEveryUndoListButKeepsTheBoard) {
     GameStateSample state;
     state.SetScore(30);
