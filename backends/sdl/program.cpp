@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,7 +161,18 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     } else {
         std::unique_ptr<Audio> audio = video_->MakeAudio();
         video_->BeforeDisplay();
-        std::thread starter([this, &started, &audio] { started = Start(std::move(audio)); });
+        std::thread starter([this, &started, &audio] {
+            // SDL's X11 start switches the process's locale to the environment's for a moment (for its
+            // input method); the start thread parses numbers meanwhile, so it keeps a "C" locale of
+            // its own, the one the program runs in.
+            locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+            if (c) uselocale(c);
+            started = Start(std::move(audio));
+            if (c) {
+                uselocale(LC_GLOBAL_LOCALE);
+                freelocale(c);
+            }
+        });
         status = video_->OpenDisplay(content_.name, dataFolder_);
         starter.join();
         video_->AfterDisplay();
