@@ -21,8 +21,9 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/septet-kill-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# A copy, so that a rebuild during a long loop does not swap the program under it.
-cp "$build/backends/sdl/septet" "$work/septet"
+# A copy, so that a rebuild during a long loop does not swap the program under it (with its video
+# module, which it finds beside it).
+cp "$build/backends/sdl/septet" "$build/backends/sdl/septet-video.so" "$work/"
 program=$work/septet
 data=$work/data
 db=$data/settings.db
