@@ -173,7 +173,11 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
                 freelocale(c);
             }
         });
-        status = video_->OpenDisplay(content_.name, dataFolder_);
+        try {
+            status = video_->OpenDisplay(content_.name, dataFolder_);
+        } catch (const std::exception& e) {
+            status = Fail(e.what());
+        }
         starter.join();
         video_->AfterDisplay();
     }
