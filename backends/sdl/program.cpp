@@ -136,7 +136,7 @@ private:
 int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     if (video_) {
         std::string error;
-        if (!video_->Start(error)) return Fail(error);
+        if (!video_->Start(options_.headless, error)) return Fail(error);
         wakeVideo = video_->WakeUp();
     }
     dataFolder_ = FindDataFolder(ExecutableFolder());

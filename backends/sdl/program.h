@@ -43,7 +43,7 @@ class ProgramVideo {
 public:
     virtual ~ProgramVideo() = default;
     // Before anything else starts: SDL, its hints and the font renderer. False with a message.
-    virtual bool Start(std::string& error) = 0;
+    virtual bool Start(bool headless, std::string& error) = 0;
     // The sound of a window; headless runs are silent.
     virtual std::unique_ptr<Audio> MakeAudio() = 0;
     // Around the start thread (see Program::Run): BeforeDisplay on the main thread before the start

@@ -130,12 +130,13 @@ private:
     std::optional<std::string> previous_;
 };
 
-// Held while SDL's video starts. The program reads keys, never typed text, yet SDL's X11 start opens
-// an input method: Xlib parses the locale's whole Compose table for it (about 15 ms of the start), and
-// SDL reaches for the session bus to find an input method service, which with no bus running means
-// forking a bus launcher. Neither is of use here, so for the start the Compose table is empty and the
-// bus address names none. Set before the start thread runs and put back after it has been joined, so
-// no other thread reads the environment meanwhile; programs the game opens later get it unchanged.
+// Held while SDL and its video start. The program reads keys, never typed text, yet SDL's X11 start
+// opens an input method: Xlib parses the locale's whole Compose table for it (about 15 ms of the
+// start), and SDL reaches for the session bus (at its own start, and to find an input method service),
+// which with no bus running means forking a bus launcher. Neither is of use here, so for the start the
+// Compose table is empty and the bus address names none; SDL then leaves D-Bus alone for good. Set
+// before the start thread runs and put back after it has been joined, so no other thread reads the
+// environment meanwhile; programs the game opens later get it unchanged.
 struct QuietVideoStart {
     ScopedEnvironment compose{"XCOMPOSEFILE", "/dev/null"};
     ScopedEnvironment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
@@ -187,7 +188,17 @@ public:
         if (sdl_) SDL_Quit();
     }
 
-    bool Start(std::string& error) override {
+    bool Start(bool headless, std::string& error) override {
+        // SDL's own start already looks for the session bus; a window keeps the quiet environment
+        // until the display is up (AfterDisplay), a headless run only for SDL's start.
+        quiet_ = std::make_unique<QuietVideoStart>();
+        struct PutBack {
+            bool now;
+            std::unique_ptr<QuietVideoStart>& quiet;
+            ~PutBack() {
+                if (now) quiet.reset();
+            }
+        } putBack{headless, quiet_};
         // SDL leaves SIGTERM, SIGINT and SIGHUP to the program: its handlers only post a quit event,
         // which a headless run never reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -220,7 +231,6 @@ public:
 
     void BeforeDisplay() override {
         if (audio_) audio_->HoldDevice(true);
-        quiet_ = std::make_unique<QuietVideoStart>();
     }
     int OpenDisplay(const std::string& name, const std::string& dataFolder) override {
         fonts_ = FontsOf(dataFolder);
