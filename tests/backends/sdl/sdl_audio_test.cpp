@@ -15,16 +15,30 @@ std::shared_ptr<AudioClip> Constant(const std::string& name, float value, int sa
     return clip;
 }
 
+// SDL's audio driver named for the object's life, then put back as it was.
+class ScopedAudioDriver {
+public:
+    explicit ScopedAudioDriver(const char* driver) {
+        if (const char* previous = std::getenv("SDL_AUDIODRIVER")) saved_ = previous;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~ScopedAudioDriver() {
+        if (saved_.empty()) unsetenv("SDL_AUDIODRIVER");
+        else setenv("SDL_AUDIODRIVER", saved_.c_str(), 1);
+    }
+
+private:
+    std::string saved_;
+};
+
 // An audio object with no device, so that the test mixes by hand and no audio thread runs.
 class SdlAudioTest : public ::testing::Test {
 protected:
     SdlAudioTest() {
-        const char* previous = std::getenv("SDL_AUDIODRIVER");
-        saved = previous ? previous : "";
-        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        audio = std::make_unique<SdlAudio>();
-        if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
-        else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        {
+            ScopedAudioDriver none("no-such-driver");
+            audio = std::make_unique<SdlAudio>();
+        }
         audio->RegisterClip(Constant("a", 0.25f, 100));
         audio->RegisterClip(Constant("b", 0.25f, 100));
         audio->RegisterClip(Constant("half-rate", 0.25f, 100, 22050));
@@ -37,7 +51,6 @@ protected:
         for (float v : out) n += v != 0 ? 1 : 0;
         return n;
     }
-    std::string saved;
     std::unique_ptr<SdlAudio> audio;
 };
 
@@ -94,9 +107,7 @@ namespace {
 
 // With SDL's dummy driver: a quiet device is paused, then closed, and the next sound opens it again.
 TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedAudioDriver dummy("dummy");
     SdlAudio audio;
     ASSERT_TRUE(audio.HasDevice());
     EXPECT_FALSE(audio.DeviceOpen());  // no audio thread before there is something to hear
@@ -111,15 +122,11 @@ TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) 
     EXPECT_FALSE(audio.DeviceOpen());
     audio.Play("blip", 1, 1);
     EXPECT_TRUE(audio.DeviceOpen());
-    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 // A sound that comes while the device is held is kept, and heard once the hold ends.
 TEST(SdlAudioDevice, ASoundDuringAHoldPlaysWhenTheHoldEnds) {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedAudioDriver dummy("dummy");
     SdlAudio audio;
     ASSERT_TRUE(audio.HasDevice());
     audio.RegisterClip(Constant("blip", 0.1f, 64));
@@ -136,8 +143,6 @@ TEST(SdlAudioDevice, ASoundDuringAHoldPlaysWhenTheHoldEnds) {
     quiet.HoldDevice(true);
     quiet.HoldDevice(false);
     EXPECT_FALSE(quiet.DeviceOpen());
-    if (saved.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
 }
 
 }  // namespace
