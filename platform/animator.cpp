@@ -54,20 +54,29 @@ void Animator::SetTrigger(const std::string& trigger) {
     current_ = trigger;
     auto it = clips.find(trigger);
     clip_ = it == clips.end() ? nullptr : it->second;
+    duration_ = clip_ ? clip_->Duration() : 0;
     time_ = 0;
     Apply();
 }
 
 bool Animator::IsPlaying() const {
     if (!clip_) return false;
-    return clip_->loop || time_ < clip_->Duration();
+    return clip_->loop || time_ < duration_;
 }
 
 void Animator::Advance(float gameDelta, float unscaledDelta) {
     if (!clip_) return;
     float before = time_;
     time_ += unscaledTime ? unscaledDelta : gameDelta;
-    if (time_ != before || clip_->loop) Apply();
+    if (time_ == before && !clip_->loop) return;
+    // Past its end a clip writes its last values every frame: nothing to do while they still stand.
+    if (settled_) {
+        const View& v = view();
+        if (v.animOffset == settled_->offset && v.animScale == settled_->scale &&
+            v.animRotation == settled_->rotation && v.animAlpha == settled_->alpha)
+            return;
+    }
+    Apply();
 }
 
 float Animator::CurrentValue(ClipProperty property) const {
@@ -97,10 +106,10 @@ void Animator::Apply() {
     v.animScale = {1, 1};
     v.animRotation = 0;
     v.animAlpha = 1;
+    settled_.reset();
     if (!clip_) return;
-    float duration = clip_->Duration();
     float t = time_;
-    if (clip_->loop && duration > 0) t = std::fmod(time_, duration);
+    if (clip_->loop && duration_ > 0) t = std::fmod(time_, duration_);
     for (auto& [property, curve] : clip_->curves) {
         if (curve.empty()) continue;
         float value = curve.Evaluate(t, CurrentValue(property));
@@ -114,6 +123,8 @@ void Animator::Apply() {
             case ClipProperty::OffsetY: v.animOffset.y = value; break;
         }
     }
+    // Strictly past the end every curve gives its last key, so later frames would write the same.
+    if (!clip_->loop && t > duration_) settled_ = Pose{v.animOffset, v.animScale, v.animRotation, v.animAlpha};
 }
 
 }  // namespace septet

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,14 @@ private:
     float fromRotation_ = 0;
     float fromAlpha_ = 1;
     std::shared_ptr<const AnimationClip> clip_;
+    float duration_ = 0;  // clip_'s
     float time_ = 0;
+    // What the last Apply wrote once the clip had ended.
+    struct Pose {
+        Vec2 offset, scale;
+        float rotation, alpha;
+    };
+    std::optional<Pose> settled_;
 };
 
 }  // namespace septet

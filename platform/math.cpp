@@ -65,6 +65,8 @@ float Color::ContrastRatio(const Color& x, const Color& y) {
 }
 
 Affine2 Affine2::Rotation(float degrees) {
+    // Most views are not turned: the same matrix as the quarter-turn case below, without the fmod.
+    if (degrees == 0) return {1, 0, -0.0f, 1, 0, 0};
     // Quarter turns are exact so that rotated layouts do not pick up tiny offsets.
     double turn = std::fmod(double(degrees), 360.0);
     if (turn < 0) turn += 360.0;

@@ -13,8 +13,6 @@ Behaviour::~Behaviour() = default;
 
 World& Behaviour::world() const { return view_->world(); }
 
-bool Behaviour::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && view_ && view_->ActiveInHierarchy(); }
-
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

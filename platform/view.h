@@ -82,7 +82,9 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Behaviours without an Update of their own are called once and then left out of the frame's
+    // pass, so an override must not call this one.
+    virtual void Update() { emptyUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -99,6 +101,7 @@ private:
     bool started_ = false;
     bool onEnableCalled_ = false;
     bool destroyed_ = false;
+    bool emptyUpdate_ = false;  // the base Update ran
     long long serial_ = 0;
 };
 
@@ -226,5 +229,10 @@ private:
     bool destroyPending_ = false;
     int graphicCount_ = 0;
 };
+
+// Read for every component in the per-frame passes and walks, so it is inlined.
+inline bool Behaviour::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && view_ && view_->ActiveInHierarchy();
+}
 
 }  // namespace septet

@@ -56,7 +56,8 @@ World& World::Get() {
 
 void World::Register(Behaviour* b) {
     b->serial_ = nextSerial_++;
-    behaviours_.Add(b, b->serial_);
+    unstarted_.Add(b, b->serial_);
+    updaters_.Add(b, b->serial_);
     if (auto* a = dynamic_cast<Animator*>(b)) animators_.Add(a, b->serial_);
     if (auto* l = dynamic_cast<LayoutGroup*>(b)) layoutGroups_.Add(l, b->serial_);
     if (instantiateDepth_ > 0) {
@@ -88,6 +89,7 @@ void World::RunEnable(Behaviour* b) {
     RunAwake(b);
     if (b->destroyed_) return;
     b->onEnableCalled_ = true;
+    if (!b->started_) startPending_ = true;
     b->OnEnable();
 }
 
@@ -105,9 +107,11 @@ void World::DestroyBehaviour(Behaviour* b) {
     clock_.ResumeGameTime(b);  // a behaviour's pause request goes with it
     b->subscriptions_.clear();
     if (b->awoken_) b->OnDestroy();
-    behaviours_.Remove(b->serial_);
+    unstarted_.Remove(b->serial_);
+    updaters_.Remove(b->serial_);
     animators_.Remove(b->serial_);
     layoutGroups_.Remove(b->serial_);
+    compactPending_ = true;
 }
 
 void World::TearDown(View* view) {
@@ -309,18 +313,31 @@ void World::Step(float unscaledDelta) {
 
     input_.ProcessFrame(*this);
 
-    // Start runs for every behaviour created before this frame's updates, in creation order.
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && !b->started_ && b->IsActiveAndEnabled() && b->onEnableCalled_) {
-            b->started_ = true;
-            b->Start();
+    // Start runs for every behaviour created before this frame's updates, in creation order. Only a
+    // behaviour whose OnEnable ran since the last pass can have become ready, so most frames skip it.
+    if (startPending_) {
+        startPending_ = false;
+        for (size_t i = 0; i < unstarted_.size(); ++i) {
+            Behaviour* b = unstarted_[i];
+            if (b && b->IsActiveAndEnabled() && b->onEnableCalled_) {
+                unstarted_.ClearAt(i);
+                compactPending_ = true;
+                b->started_ = true;
+                b->Start();
+            }
         }
     }
-    size_t count = behaviours_.size();
-    for (size_t i = 0; i < count && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->IsActiveAndEnabled()) b->Update();
+    // A behaviour that turns out to have nothing to update leaves the list after its first call.
+    size_t count = updaters_.size();
+    for (size_t i = 0; i < count && i < updaters_.size(); ++i) {
+        Behaviour* b = updaters_[i];
+        if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+        b->Update();
+        // Destroyed by its own Update, it is gone from the slot (and maybe from memory).
+        if (updaters_[i] == b && b->emptyUpdate_) {
+            updaters_.ClearAt(i);
+            compactPending_ = true;
+        }
     }
     sequences_.Run(clock_);
 
@@ -330,9 +347,13 @@ void World::Step(float unscaledDelta) {
     }
 
     FlushDestroys();
-    behaviours_.Compact();
-    animators_.Compact();
-    layoutGroups_.Compact();
+    if (compactPending_) {
+        compactPending_ = false;
+        unstarted_.Compact();
+        updaters_.Compact();
+        animators_.Compact();
+        layoutGroups_.Compact();
+    }
 
     if (!reloadRequest_.empty()) {
         std::string name = std::move(reloadRequest_);

@@ -204,6 +204,7 @@ private:
             auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
             if (it != serials_.end() && *it == serial) items_[size_t(it - serials_.begin())] = nullptr;
         }
+        void ClearAt(size_t i) { items_[i] = nullptr; }
         // Drops the null slots.
         void Compact() {
             size_t kept = 0;
@@ -226,9 +227,13 @@ private:
         std::vector<long long> serials_;
     };
 
-    CreationList<Behaviour> behaviours_;
-    CreationList<Animator> animators_;  // the same, for the per-frame passes
+    // The lists of the per-frame passes, compacted at the end of a frame that left null slots.
+    CreationList<Behaviour> unstarted_;  // Start not yet run
+    CreationList<Behaviour> updaters_;   // all but those whose Update turned out to be the empty one
+    CreationList<Animator> animators_;
     CreationList<LayoutGroup> layoutGroups_;
+    bool startPending_ = false;    // an OnEnable ran for an unstarted behaviour since the last Start pass
+    bool compactPending_ = false;  // a list has null slots
     long long nextSerial_ = 1;
     int instantiateDepth_ = 0;
     std::vector<Ref<Behaviour>> pendingAwake_;

@@ -75,7 +75,8 @@ public:
 protected:
     void Update() override {
         if (!animator || !ring) return;
-        const bool selected = animator->current() == "Blink";
+        static const std::string kBlink = "Blink";  // string to string: the lengths are compared first
+        const bool selected = animator->current() == kBlink;
         if (ring->activeSelf() != selected) ring->SetActive(selected);
     }
 };

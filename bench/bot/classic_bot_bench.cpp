@@ -1,8 +1,10 @@
 // A seeded bot plays the classic board headless at full speed, through the same taps and hit tests a
 // player's finger goes through, stepping the world in fixed 1/60 s frames until each move settles.
-// Reports moves per second of wall time; a lost game is restarted as the restart button does.
+// Reports moves per second of wall time, the frames a move takes and the wall time of one frame; a lost
+// game is restarted as the restart button does.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "app/content/content.h"
@@ -28,6 +30,8 @@ void BM_ClassicBotMoves(benchmark::State& bench) {
     };
     SeededRandom bot(20261223);
     long long moves = 0;
+    const long long firstFrame = t.world().clock().frameCount;
+    const auto began = std::chrono::steady_clock::now();
     for (auto _ : bench) {
         GameController* g = &board();
         if (g->gameState->IsGameOver()) {
@@ -61,6 +65,13 @@ void BM_ClassicBotMoves(benchmark::State& bench) {
         }
         ++moves;
     }
+    // A move lasts as long as its longest animation (a score pop-up outlives the merge), so the frames a
+    // move takes and the cost of one frame tell a slower frame from a longer move. The rate stays the
+    // last column, the one tools/bench.sh reads.
+    const double frames = (double)(t.world().clock().frameCount - firstFrame);
+    bench.counters["frames_per_move"] = moves > 0 ? frames / (double)moves : 0;
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - began;
+    bench.counters["frame_us"] = frames > 0 ? spent.count() / frames : 0;
     bench.counters["moves_per_second"] = benchmark::Counter((double)moves, benchmark::Counter::kIsRate);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/harness.h"
 
 namespace septet {
@@ -216,6 +218,76 @@ TEST(Behaviour, DestroyedInAnyOrderTheRestStillUpdateOnce) {
         EXPECT_EQ(updates[i], gone ? 1 : goneInFrame ? 1 : 3) << "counter " << i;
     }
     EXPECT_EQ(updates[kCount], 2);
+}
+
+// Starts and notes each of its updates; it may add a recorder or destroy its own view from there.
+class Spawner : public Recorder {
+public:
+    std::function<void(Spawner&)> onUpdate;
+
+protected:
+    void Update() override {
+        Recorder::Note("Update");
+        // A copy runs: the call may clear the field or destroy this behaviour.
+        if (auto fn = onUpdate) fn(*this);
+    }
+};
+
+// Has no Update of its own: it drops out of the frame's pass, which must not cost it its Start.
+class StartOnly : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string tag;
+
+protected:
+    void Start() override { log->push_back(tag + ":Start"); }
+};
+
+TEST(Behaviour, StartsAndUpdatesKeepCreationOrderAcrossLateStartsAndDestructions) {
+    std::vector<std::string> log;  // outlives the world, whose end the recorders note
+    testing::TestWorld t;
+    auto add = [&](View* v, const std::string& tag) {
+        auto* r = v->Add<Spawner>();
+        r->log = &log;
+        r->tag = tag;
+        return r;
+    };
+    View* hidden = t.world().root().AddChild("hidden");
+    hidden->SetActive(false);
+    add(hidden, "a");  // the oldest, but starts last
+    View* shown = t.world().root().AddChild("shown");
+    auto* quiet = shown->Add<StartOnly>();
+    quiet->log = &log;
+    quiet->tag = "q";
+    Spawner* b = add(shown, "b");
+    auto* later = shown->Add<StartOnly>();
+    later->log = &log;
+    later->tag = "l";
+    later->SetEnabled(false);
+    t.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"q:Start", "b:Start", "b:Update", "b:Update"}));
+
+    // Enabled and activated between frames, and one made during an update: each starts in the next
+    // frame, and updates keep the order the behaviours were made in.
+    log.clear();
+    later->SetEnabled(true);
+    hidden->SetActive(true);
+    b->onUpdate = [&](Spawner& self) {
+        self.onUpdate = nullptr;
+        add(t.world().root().AddChild("made"), "m");
+    };
+    log.clear();
+    t.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "l:Start", "a:Update", "b:Update", "m:Start", "a:Update",
+                                             "b:Update", "m:Update"}));
+
+    // One that destroys its own view during its update: the rest of the pass still runs, and the
+    // next frame goes on without it.
+    log.clear();
+    b->onUpdate = [&](Spawner& self) { t.world().DestroyImmediate(&self.view()); };
+    t.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "b:Update", "b:OnDisable", "b:OnDestroy", "m:Update",
+                                             "a:Update", "m:Update"}));
 }
 
 }  // namespace
