@@ -101,8 +101,10 @@ raw=$(save_ms BM_PlainWriteAndFsync)
 plain=$(save_ms BM_PlainWrite)
 save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
 
-frame=$(SDL_VIDEODRIVER=dummy "$root/$dir/bench/frame_bench" --benchmark_filter=Blinking --benchmark_format=csv 2>/dev/null | tail -1)
-frame_us=$(awk -F, '{printf "%.0f", $4}' <<<"$frame")
+frames=$(SDL_VIDEODRIVER=dummy "$root/$dir/bench/frame_bench" --benchmark_filter='Blinking|ScreenshotCold' --benchmark_format=csv 2>/dev/null)
+frame_us=$(grep '^"BM_BlinkingBrickFrame' <<<"$frames" | awk -F, '{printf "%.0f", $4}')
+# The first screenshot inside a running program: the canvas made, the hub drawn whole, the PNG written.
+first_shot_ms=$(grep '^"BM_ScreenshotCold' <<<"$frames" | awk -F, '{printf "%.1f", $3}')
 bot=$("$root/$dir/bench/classic_bot_bench" --benchmark_format=csv 2>/dev/null | tail -1)
 bot_rate=$(awk -F, '{print $NF}' <<<"$bot")
 
@@ -139,7 +141,8 @@ row "window: start to window mapped (ms)" "$(pick map_ms "$start")" ""
 row "window: exit after SIGTERM (ms)" "$(pick exit_ms "$start")" ""
 row "headless --frames 1, start to exit (ms)" "$(pick wall_ms "$headless")" "<= 20"
 row "headless --frames 1, CPU (ms)" "$(pick cpu_ms "$headless")" ""
-row "screenshot of one frame (ms)" "$screenshot_ms" "<= 50"
+row "screenshot: the first of a run, in the program (ms)" "$first_shot_ms" "<= 50"
+row "screenshot run against one that draws nothing (ms)" "$screenshot_ms" "<= 50"
 row "headless --frames 1 --screenshot, start to exit (ms)" "$(pick wall_ms "$shot")" ""
 row "later screenshots of a run, each (ms)" "$later_shot_ms" "<= 50"
 row "screenshot of one frame, extra peak memory (MB)" "$screenshot_mb" ""
@@ -163,6 +166,9 @@ echo
 echo "Peers: none of the peer programs is installed, so the table has no peer columns."
 [ -n "$web" ] || echo "Web: build/web/site is missing (backends/web/build.sh needs emscripten); size not measured."
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores while measuring; wall-clock figures grow with it."
+echo "Screenshots: a run that draws loads the drawing module (SDL and the libraries it links) and a run that"
+echo "draws nothing does not, so the second screenshot row holds that loading too; the first is the screenshot"
+echo "itself (bench/render/frame_bench, the hub at 1080 x 1920, a fresh canvas each time)."
 echo "Saves: the undo history keeps its newest $(grep -o 'kMaxUndoSnapshots = [0-9]*' framework/state/game_state.h | grep -o '[0-9]*$') snapshots, so 1,000 moves save that many."
 echo "Save durability: the program's store runs WAL with synchronous=NORMAL: a save survives the program's"
 echo "crash (as a plain write does) but a power cut may take the last saves back; the synced rows run the same"
