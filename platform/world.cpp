@@ -57,7 +57,6 @@ World& World::Get() {
 void World::Register(Behaviour* b) {
     b->serial_ = nextSerial_++;
     unstarted_.Add(b, b->serial_);
-    updaters_.Add(b, b->serial_);
     if (auto* a = dynamic_cast<Animator*>(b)) animators_.Add(a, b->serial_);
     if (auto* l = dynamic_cast<LayoutGroup*>(b)) layoutGroups_.Add(l, b->serial_);
     if (instantiateDepth_ > 0) {
@@ -323,15 +322,17 @@ void World::Step(float unscaledDelta) {
                 unstarted_.ClearAt(i);
                 compactPending_ = true;
                 b->started_ = true;
+                updaters_.Insert(b, b->serial_);
                 b->Start();
             }
         }
     }
-    // A behaviour that turns out to have nothing to update leaves the list after its first call.
+    // Only started behaviours are in the list, and only the Start pass adds them. One that turns out to
+    // have nothing to update leaves it after its first call.
     size_t count = updaters_.size();
     for (size_t i = 0; i < count && i < updaters_.size(); ++i) {
         Behaviour* b = updaters_[i];
-        if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+        if (!b || !b->IsActiveAndEnabled()) continue;
         b->Update();
         // Destroyed by its own Update, it is gone from the slot (and maybe from memory).
         if (updaters_[i] == b && b->emptyUpdate_) {

@@ -204,6 +204,12 @@ private:
             auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
             if (it != serials_.end() && *it == serial) items_[size_t(it - serials_.begin())] = nullptr;
         }
+        // In serial order, for an item that joins a list after later ones.
+        void Insert(T* item, long long serial) {
+            auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
+            items_.insert(items_.begin() + (it - serials_.begin()), item);
+            serials_.insert(it, serial);
+        }
         void ClearAt(size_t i) { items_[i] = nullptr; }
         // Drops the null slots.
         void Compact() {
@@ -229,7 +235,7 @@ private:
 
     // The lists of the per-frame passes, compacted at the end of a frame that left null slots.
     CreationList<Behaviour> unstarted_;  // Start not yet run
-    CreationList<Behaviour> updaters_;   // all but those whose Update turned out to be the empty one
+    CreationList<Behaviour> updaters_;   // started, less those whose Update turned out to be the empty one
     CreationList<Animator> animators_;
     CreationList<LayoutGroup> layoutGroups_;
     bool startPending_ = false;    // an OnEnable ran for an unstarted behaviour since the last Start pass
