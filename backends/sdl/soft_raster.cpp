@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace septet {
 
@@ -149,7 +150,136 @@ void SoftRaster::Triangles(const SDL_Vertex* vertices, int count, const int* ind
         }
         return;
     }
-    for (int i = 0; i + 2 < count; i += 3) Triangle(vertices[i], vertices[i + 1], vertices[i + 2], image);
+    for (int i = 0; i + 2 < count;) {
+        if (!image)
+            if (int used = Fan(vertices + i, count - i)) {
+                i += used;
+                continue;
+            }
+        Triangle(vertices[i], vertices[i + 1], vertices[i + 2], image);
+        i += 3;
+    }
+}
+
+namespace {
+
+bool SamePlace(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y;
+}
+bool SameColour(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+}  // namespace
+
+int SoftRaster::Fan(const SDL_Vertex* v, int count) {
+    // A closed fan of one colour round a point: (c, p0, p1), (c, p1, p2), ... (c, pn-1, p0), as a
+    // solid convex shape is cut. Its pixels are those of the polygon p0 .. pn-1 when that polygon is
+    // convex and every triangle turns its way: drawn as one polygon, each row is worked out once
+    // instead of once for every triangle it crosses.
+    constexpr int kFewest = 4;
+    if (count < 3 * kFewest) return 0;
+    const SDL_Vertex& centre = v[0];
+    int n = 0;
+    for (int i = 0; i + 2 < count; i += 3) {
+        const SDL_Vertex* t = v + i;
+        if (!SamePlace(t[0], centre) || !SameColour(t[0].color, centre.color) || !SameColour(t[1].color, centre.color) ||
+            !SameColour(t[2].color, centre.color))
+            break;
+        if (i > 0 && !SamePlace(t[1], t[-1])) break;
+        ++n;
+        if (n >= kFewest && SamePlace(t[2], v[1])) break;
+    }
+    if (n < kFewest || !SamePlace(v[3 * n - 1], v[1])) return 0;
+    if (centre.color.a == 0) return 3 * n;
+
+    std::vector<int64_t>& X = polygonX_;
+    std::vector<int64_t>& Y = polygonY_;
+    X.clear();
+    Y.clear();
+    for (int i = 0; i < n; ++i) {
+        float x = v[3 * i + 1].position.x, y = v[3 * i + 1].position.y;
+        if (!(std::fabs(x) < kFarthest && std::fabs(y) < kFarthest)) return 0;
+        const int64_t px = (int64_t)std::floor(x * kSub + 0.5f), py = (int64_t)std::floor(y * kSub + 0.5f);
+        // A point repeated (a corner of no radius) makes a triangle of no area, which draws nothing.
+        if (!X.empty() && X.back() == px && Y.back() == py) continue;
+        X.push_back(px);
+        Y.push_back(py);
+    }
+    const int fanTriangles = n;
+    while (X.size() > 1 && X.back() == X.front() && Y.back() == Y.front()) {
+        X.pop_back();
+        Y.pop_back();
+    }
+    n = (int)X.size();
+    if (n < 3) return 0;
+    float cxf = centre.position.x, cyf = centre.position.y;
+    if (!(std::fabs(cxf) < kFarthest && std::fabs(cyf) < kFarthest)) return 0;
+    const int64_t cx = (int64_t)std::floor(cxf * kSub + 0.5f), cy = (int64_t)std::floor(cyf * kSub + 0.5f);
+    // Every triangle and every corner of the polygon must turn the same way, none flat.
+    int turn = 0;
+    for (int i = 0; i < n; ++i) {
+        size_t a = (size_t)i, b = (size_t)((i + 1) % n), c = (size_t)((i + 2) % n);
+        int64_t fan = (X[a] - cx) * (Y[b] - cy) - (X[b] - cx) * (Y[a] - cy);
+        int64_t corner = (X[b] - X[a]) * (Y[c] - Y[b]) - (X[c] - X[b]) * (Y[b] - Y[a]);
+        if (fan == 0) return 0;
+        int side = fan > 0 ? 1 : -1;
+        if (turn == 0) turn = side;
+        if (side != turn || corner * turn < 0) return 0;
+    }
+    // Taken the way a triangle of the fan is taken once turned to positive area: that gives each
+    // edge the direction, and so the tie on it, that the triangle's own edge has.
+    if (turn < 0) {
+        std::reverse(X.begin(), X.end());
+        std::reverse(Y.begin(), Y.end());
+    }
+    int64_t minX = X[0], maxX = X[0], minY = Y[0], maxY = Y[0];
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, X[(size_t)i]);
+        maxX = std::max(maxX, X[(size_t)i]);
+        minY = std::min(minY, Y[(size_t)i]);
+        maxY = std::max(maxY, Y[(size_t)i]);
+    }
+    const int rowFirst = (int)std::max<int64_t>(clip_.y, FloorDiv(minY, kSub));
+    const int rowLast = (int)std::min<int64_t>(clip_.y + clip_.h - 1, FloorDiv(maxY, kSub));
+    const int colFirst = (int)std::max<int64_t>(clip_.x, FloorDiv(minX, kSub));
+    const int colLast = (int)std::min<int64_t>(clip_.x + clip_.w - 1, FloorDiv(maxX, kSub));
+    if (rowFirst > rowLast || colFirst > colLast) return 3 * fanTriangles;
+
+    // Each edge bounds only the rows it reaches (a row or so more is harmless: the polygon is convex,
+    // so an edge's half-plane holds the whole of every row's span).
+    struct Bound {
+        Edge edge;
+        int first, last;
+        bool started;
+    };
+    std::vector<Bound> bounds;
+    bounds.reserve((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        size_t a = (size_t)i, b = (size_t)((i + 1) % n);
+        int first = (int)std::max<int64_t>(rowFirst, FloorDiv(std::min(Y[a], Y[b]), kSub) - 1);
+        int last = (int)std::min<int64_t>(rowLast, FloorDiv(std::max(Y[a], Y[b]), kSub) + 1);
+        if (first <= last) bounds.push_back({Edge(X[a], Y[a], X[b], Y[b]), first, last, false});
+    }
+    const SDL_Color& c = centre.color;
+    const uint32_t rgb = Rgb(c.r, c.g, c.b);
+    for (int py = rowFirst; py <= rowLast; ++py) {
+        int lo = colFirst, hi = colLast;
+        for (Bound& bound : bounds) {
+            if (py < bound.first || py > bound.last) continue;
+            if (!bound.started) {
+                bound.edge.Start(py);
+                bound.started = true;
+            } else {
+                bound.edge.Next();
+            }
+            bound.edge.Span(lo, hi);
+        }
+        if (lo > hi) continue;
+        uint32_t* row = pixels_ + (size_t)py * pitch_;
+        if (c.a == 255) std::fill(row + lo, row + hi + 1, 0xFF000000u | rgb);
+        else
+            for (int px = lo; px <= hi; ++px) row[px] = Blend(row[px], rgb, c.a);
+    }
+    return 3 * fanTriangles;
 }
 
 void SoftRaster::Triangle(const SDL_Vertex& va, const SDL_Vertex& vb, const SDL_Vertex& vc, const RasterImage* image) {

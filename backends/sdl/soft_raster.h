@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <SDL.h>
 
@@ -40,6 +41,9 @@ public:
                    const RasterImage* image = nullptr);
 
 private:
+    // Draws a closed convex fan of one colour starting at `v` as one polygon; returns the vertices it
+    // took, or 0 when they do not make one.
+    int Fan(const SDL_Vertex* v, int count);
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const RasterImage* image);
 
     uint32_t* pixels_;
@@ -47,6 +51,7 @@ private:
     int width_;
     int height_;
     SDL_Rect clip_;
+    std::vector<int64_t> polygonX_, polygonY_;
 };
 
 }  // namespace septet

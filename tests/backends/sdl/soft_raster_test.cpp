@@ -59,6 +59,63 @@ TEST_F(SoftRasterTest, AFanBlendsEveryPixelOnceWithNoSeamOrGap) {
     EXPECT_GT(inside, 1000);
 }
 
+TEST_F(SoftRasterTest, AClosedFanDrawnAsOnePolygonGivesThePixelsOfItsTriangles) {
+    // The same fans drawn in one call (taken as a polygon) and a triangle at a time (never one).
+    struct Case {
+        const char* name;
+        std::vector<SDL_FPoint> outline;
+        SDL_FPoint centre;
+        SDL_Color colour;
+        SDL_Rect clip;
+    };
+    auto circle = [](float cx, float cy, float r, int n) {
+        std::vector<SDL_FPoint> pts;
+        for (int i = 0; i < n; ++i)
+            pts.push_back({cx + r * std::cos(6.2831853f * i / n), cy + r * std::sin(6.2831853f * i / n)});
+        return pts;
+    };
+    const Case cases[] = {
+        {"circle, off-centre point", circle(31.3f, 30.6f, 22.2f, 29), {33.1f, 28.7f}, {200, 40, 40, 255}, {0, 0, 64, 64}},
+        {"half-transparent circle", circle(30.5f, 31.5f, 17.8f, 16), {30.5f, 31.5f}, {0, 90, 200, 140}, {0, 0, 64, 64}},
+        {"square corners repeated", {{5.5f, 6.25f}, {5.5f, 6.25f}, {50.75f, 6.25f}, {50.75f, 6.25f}, {50.75f, 41.5f},
+                                     {50.75f, 41.5f}, {5.5f, 41.5f}, {5.5f, 41.5f}},
+         {28.1f, 23.9f}, {10, 150, 60, 255}, {0, 0, 64, 64}},
+        {"clipped", circle(30, 30, 28.4f, 40), {29, 31}, {120, 60, 10, 200}, {12, 20, 17, 9}},
+        {"turning the other way", {{10, 10}, {10, 50}, {50.5f, 50}, {50.5f, 10}}, {30, 30}, {90, 90, 90, 255}, {0, 0, 64, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SDL_Vertex> fan;
+        for (size_t i = 0; i < c.outline.size(); ++i) {
+            SDL_FPoint a = c.outline[i], b = c.outline[(i + 1) % c.outline.size()];
+            fan.push_back(V(c.centre.x, c.centre.y, c.colour));
+            fan.push_back(V(a.x, a.y, c.colour));
+            fan.push_back(V(b.x, b.y, c.colour));
+        }
+        SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_TRUE(other);
+        SoftRaster byTriangle(other);
+        for (SoftRaster* r : {raster.get(), &byTriangle}) {
+            r->SetClip(nullptr);
+            r->Fill({0, 0, 64, 64}, {255, 255, 255, 255});
+            r->SetClip(&c.clip);
+        }
+        raster->Triangles(fan.data(), (int)fan.size());
+        for (size_t i = 0; i < fan.size(); i += 3) byTriangle.Triangles(&fan[i], 3);
+        int differing = 0, drawn = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint32_t a = At(x, y), b = ((const uint32_t*)other->pixels)[y * (other->pitch / 4) + x] & 0xFFFFFF;
+                differing += a != b ? 1 : 0;
+                drawn += a != 0xFFFFFF ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(drawn, 50);
+        SDL_FreeSurface(other);
+        raster->SetClip(nullptr);
+    }
+}
+
 TEST_F(SoftRasterTest, APixelIsDrawnWhenItsCentreIsInside) {
     const SDL_Color black{0, 0, 0, 255};
     struct Case {
