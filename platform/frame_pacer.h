@@ -29,17 +29,16 @@ public:
     // or any clip that ends plays (moves, merges, panels); the loop rate when only looping clips play.
     static double FrameSecondsFor(World& world, bool hadInput) {
         if (hadInput || world.RunningSequenceCount() > 0) return kFrameSeconds;
-        std::vector<Animator*> animators;
-        world.root().GetInChildren(animators);
-        for (Animator* a : animators) {
-            if (!a->IsActiveAndEnabled() || !a->IsPlaying()) continue;
-            auto clip = a->clips.find(a->current());
-            if (clip == a->clips.end() || !clip->second || !clip->second->loop) return kFrameSeconds;
-        }
-        return kLoopFrameSeconds;
+        bool ending = false;
+        world.ForEachAnimator([&ending](const Animator& a) {
+            if (ending || !a.IsActiveAndEnabled() || !a.IsPlaying()) return;
+            auto clip = a.clips.find(a.current());
+            if (clip == a.clips.end() || !clip->second || !clip->second->loop) ending = true;
+        });
+        return ending ? kFrameSeconds : kLoopFrameSeconds;
     }
 
-    // FrameSecondsFor for the program's next frame, walking the view tree for animators only every
+    // FrameSecondsFor for the program's next frame, looking at the animators only every
     // kLoopChecks frames while the answer stays the loop rate; input or a running sequence gives the
     // full rate at once and a fresh look next time.
     static constexpr int kLoopChecks = 4;

@@ -139,6 +139,12 @@ public:
     // Nothing scheduled: no running sequence, no playing animation, no pending destruction or input.
     bool IsIdle() const;
     int RunningSequenceCount() const { return sequences_.SlotCount(); }
+    // Every animator of the world, in creation order (the world's own list, no walk of the tree).
+    template <class Fn>
+    void ForEachAnimator(Fn&& fn) const {
+        for (Animator* a : animators_)
+            if (a) fn(*a);
+    }
 
 
     View* FindView(const std::string& name) { return root_->FindDeep(name); }
