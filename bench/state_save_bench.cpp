@@ -1,19 +1,23 @@
 // Saving a game state after a long game: a 9 x 9 board after 1,000 and 10,000 moves, one undo
-// snapshot pushed per move (the state keeps its newest GameState::kMaxUndoSnapshots). Serialising
-// alone, and serialising and writing through the SQLite settings store, set against a write of the
-// same bytes to a file at the same durability:
-// - the program's store (WAL, synchronous=NORMAL: a commit survives the program's crash and reaches
-//   the disk at the next checkpoint) against a plain write(), which survives the crash too;
-// - the store syncing every commit (synchronous=FULL, which survives a power cut) against
-//   write() + fsync().
-// Each iteration saves the state one move later than the iteration before (two states taken in
-// turn), as a game does: SQLite leaves pages whose bytes did not change unwritten, so saving the same
-// text again would measure a commit that writes nothing.
+// snapshot pushed per move (the state keeps its newest GameState::kMaxUndoSnapshots). Each iteration
+// first plays one more move (a new board, a snapshot pushed, the oldest dropped: not timed), as a game
+// does before it saves, so every save differs from the last and formats the one new snapshot.
+//
+// What the frame pays for a save, against a write of the same bytes to a file at the same durability:
+// - the text alone;
+// - the text and the store's journal entry, the program's durability (it survives the program's
+//   crash), against a plain write(), which survives the crash too;
+// - the same with the journal entry synced (it survives a power cut), against write() + fsync().
+// The store's thread has caught up before each of those saves (not timed), as it has between a
+// player's moves. What that thread then does per save (commit to SQLite, its checkpoints) is measured
+// too: a save and the wait for its commit, with the thread's own CPU time per save as a counter.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,32 +30,47 @@
 namespace {
 
 using septet::GameState;
+using Durability = septet::SqliteSettingsStore::Durability;
 
 constexpr int kWidth = 9;
 constexpr int kHeight = 9;
 
-// A state as a long game leaves it: a full-looking board, three pieces on offer, and one snapshot per
-// move, each a slightly different board.
-std::unique_ptr<GameState> MakeState(int snapshots) {
-    auto state = std::make_unique<GameState>();
+// One move of a long game: a slightly different full-looking board, three pieces on offer, a score,
+// and the snapshot a game pushes.
+void PlayMove(GameState& state, int move) {
     std::vector<int> field(kWidth * kHeight);
-    for (int move = 0; move < snapshots; ++move) {
-        for (size_t i = 0; i < field.size(); ++i) field[i] = (int)((i * 7 + (size_t)move * 13) % 11);
-        state->SetField(field);
-        state->SetNextBricks({1 + move % 5, 2, 4});
-        state->SetScore(move * 25);
-        state->SaveGameState();
-    }
+    for (size_t i = 0; i < field.size(); ++i) field[i] = (int)((i * 7 + (size_t)move * 13) % 11);
+    state.SetField(field);
+    state.SetNextBricks({1 + move % 5, 2, 4});
+    state.SetScore(move * 25);
+    state.SaveGameState();
+}
+
+// A state as a long game leaves it, with its texts kept as the saves after each move have kept them.
+std::unique_ptr<GameState> MakeState(int moves) {
+    auto state = std::make_unique<GameState>();
+    for (int move = 0; move < moves; ++move) PlayMove(*state, move);
     state->SetThemeId("Default");
+    (void)septet::ToJson(*state);
     return state;
 }
 
-// The texts of a state after `moves` moves and after one move more, saved in turn.
-struct TwoSaves {
-    explicit TwoSaves(int moves) : text{septet::ToJson(*MakeState(moves)), septet::ToJson(*MakeState(moves + 1))} {}
-    const std::string& operator[](size_t i) const { return text[i % 2]; }
-    std::string text[2];
+// Plays the state on by a move a turn.
+struct LongGame {
+    explicit LongGame(int moves) : state(MakeState(moves)), moves(moves) {}
+    GameState& Next() {
+        PlayMove(*state, moves++);
+        return *state;
+    }
+    std::unique_ptr<GameState> state;
+    int moves;
 };
+
+double Seconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
 
 // A folder of its own under the temporary directory, removed with its files at the end.
 class TempDir {
@@ -64,7 +83,7 @@ public:
         if (::mkdtemp(buf.data())) path_ = buf.data();
     }
     ~TempDir() {
-        for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "plain.json"})
+        for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db-writes", "plain.json"})
             std::remove((path_ + "/" + name).c_str());
         if (!path_.empty()) ::rmdir(path_.c_str());
     }
@@ -75,32 +94,59 @@ private:
     std::string path_;
 };
 
+template <class Work>
+void TimeOne(benchmark::State& bench, Work work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 void BM_SerialiseState(benchmark::State& bench) {
-    std::unique_ptr<GameState> states[2] = {MakeState((int)bench.range(0)), MakeState((int)bench.range(0) + 1)};
-    size_t bytes = 0, turn = 0;
+    LongGame game((int)bench.range(0));
+    size_t bytes = 0;
     for (auto _ : bench) {
-        std::string text = septet::ToJson(*states[turn++ % 2]);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
+        GameState& state = game.Next();
+        TimeOne(bench, [&] {
+            std::string text = septet::ToJson(state);
+            bytes = text.size();
+            benchmark::DoNotOptimize(text.data());
+        });
     }
     bench.counters["text_bytes"] = (double)bytes;
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
 
-void StoreInSqlite(benchmark::State& bench, septet::SqliteSettingsStore::Durability durability) {
-    TempDir dir;
+std::unique_ptr<septet::SqliteSettingsStore> OpenStore(benchmark::State& bench, const TempDir& dir,
+                                                       Durability durability) {
     std::unique_ptr<septet::SqliteSettingsStore> store;
     if (dir.ok()) store = septet::SqliteSettingsStore::Open(dir.File("settings.db"), durability);
-    if (!store) {
-        bench.SkipWithError("cannot open a settings store in the temporary directory");
-        return;
+    if (!store || !store->journaled()) {
+        bench.SkipWithError("cannot open a journaled settings store in the temporary directory");
+        return nullptr;
     }
-    std::unique_ptr<GameState> states[2] = {MakeState((int)bench.range(0)), MakeState((int)bench.range(0) + 1)};
-    size_t bytes = 0, turn = 0;
+    return store;
+}
+
+// The frame's part of a save: the text and the journal entry, with the thread caught up beforehand.
+void SaveOnTheFrame(benchmark::State& bench, Durability durability) {
+    TempDir dir;
+    auto store = OpenStore(bench, dir, durability);
+    if (!store) return;
+    LongGame game((int)bench.range(0));
+    size_t bytes = 0;
     for (auto _ : bench) {
-        std::string text = septet::ToJson(*states[turn++ % 2]);
-        bytes = text.size();
-        if (!store->SetString("Classic", text)) {
+        GameState& state = game.Next();
+        if (!store->Flush()) {
+            bench.SkipWithError("the store's thread cannot commit");
+            break;
+        }
+        bool written = false;
+        TimeOne(bench, [&] {
+            std::string text = septet::ToJson(state);
+            bytes = text.size();
+            written = store->SetString("Classic", text);
+        });
+        if (!written) {
             bench.SkipWithError("settings write failed");
             break;
         }
@@ -109,12 +155,35 @@ void StoreInSqlite(benchmark::State& bench, septet::SqliteSettingsStore::Durabil
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
 
-void BM_SerialiseAndStoreInSqlite(benchmark::State& bench) {
-    StoreInSqlite(bench, septet::SqliteSettingsStore::Durability::Crash);
+void BM_SaveOnTheFrame(benchmark::State& bench) { SaveOnTheFrame(bench, Durability::Crash); }
+void BM_SaveOnTheFrameSynced(benchmark::State& bench) { SaveOnTheFrame(bench, Durability::PowerCut); }
+
+// A whole save: the frame's part and the wait for the thread to commit it. The counter is the CPU
+// time the store's thread spent per save (the process's CPU time less the benchmark thread's).
+void SaveCommitted(benchmark::State& bench, Durability durability) {
+    TempDir dir;
+    auto store = OpenStore(bench, dir, durability);
+    if (!store) return;
+    LongGame game((int)bench.range(0));
+    double processCpu = 0, ownCpu = 0;
+    for (auto _ : bench) {
+        GameState& state = game.Next();
+        bool committed = false;
+        const double process0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), own0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
+        TimeOne(bench, [&] { committed = store->SetString("Classic", septet::ToJson(state)) && store->Flush(); });
+        processCpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
+        ownCpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own0;
+        if (!committed) {
+            bench.SkipWithError("settings write or commit failed");
+            break;
+        }
+    }
+    if (bench.iterations() > 0)
+        bench.counters["store_thread_ms"] = (processCpu - ownCpu) * 1e3 / (double)bench.iterations();
 }
-void BM_SerialiseAndStoreInSqliteSynced(benchmark::State& bench) {
-    StoreInSqlite(bench, septet::SqliteSettingsStore::Durability::PowerCut);
-}
+
+void BM_SaveCommitted(benchmark::State& bench) { SaveCommitted(bench, Durability::Crash); }
+void BM_SaveCommittedSynced(benchmark::State& bench) { SaveCommitted(bench, Durability::PowerCut); }
 
 void PlainWrite(benchmark::State& bench, bool sync) {
     TempDir dir;
@@ -123,27 +192,30 @@ void PlainWrite(benchmark::State& bench, bool sync) {
         bench.SkipWithError("cannot create a file in the temporary directory");
         return;
     }
-    const TwoSaves saves((int)bench.range(0));
+    const std::string text[2] = {septet::ToJson(*MakeState((int)bench.range(0))),
+                                 septet::ToJson(*MakeState((int)bench.range(0) + 1))};
     size_t turn = 0;
     for (auto _ : bench) {
-        const std::string& text = saves[turn++];
-        ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
-        if (written != (ssize_t)text.size() || (sync && ::fsync(fd) != 0)) {
+        const std::string& bytes = text[turn++ % 2];
+        ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), 0);
+        if (written != (ssize_t)bytes.size() || (sync && ::fsync(fd) != 0)) {
             bench.SkipWithError("write or fsync failed");
             break;
         }
     }
     ::close(fd);
-    bench.counters["text_bytes"] = (double)saves[0].size();
-    bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)saves[0].size());
+    bench.counters["text_bytes"] = (double)text[0].size();
+    bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)text[0].size());
 }
 
 void BM_PlainWrite(benchmark::State& bench) { PlainWrite(bench, false); }
 void BM_PlainWriteAndFsync(benchmark::State& bench) { PlainWrite(bench, true); }
 
-BENCHMARK(BM_SerialiseState)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SerialiseAndStoreInSqlite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SerialiseAndStoreInSqliteSynced)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerialiseState)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOnTheFrame)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOnTheFrameSynced)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCommitted)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCommittedSynced)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteAndFsync)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

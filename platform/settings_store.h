@@ -44,21 +44,33 @@ private:
     std::map<std::string, Value> values_;
 };
 
-// One table, every write its own transaction, WAL journal. The file is kept at mode 0600.
+// One table in a WAL-mode SQLite file, kept at mode 0600, with a journal of writes in front of it.
+//
+// A write goes first to the journal, "<path>-writes" beside the file: one write() of the entry (key,
+// value, their lengths, a sequence number and checksums), after which it is as safe as the durability
+// says and every read sees it. A thread of the store's own then commits the newest value of each
+// written key to the database in one transaction (with SQLite's checkpoints) and starts the journal
+// over once it has caught up; so the caller pays for the entry, not for the database. Opening applies
+// what a killed program left in the journal before anything reads, ignoring (with one warning) an entry
+// its write did not finish. Closing waits for the thread. When the journal cannot be used (another
+// running program holds it, it cannot be made), writes go straight to the database, each its own
+// transaction, as they do on a read-only store (which refuses them).
 class SqliteSettingsStore : public SettingsStore {
 public:
     // Opens the file read-only first and checks it (its tables, the settings table's shape, a quick
     // integrity check) before anything writes to it. A new or empty file becomes a settings database. A
     // damaged file (not a database, or failing the check) is renamed beside itself to
-    // "<path>.broken-<UTC time>", with its -wal and -shm files, and a new store starts in its place. A
-    // database of something else is left as it is and Open returns null; so it does, after one error
-    // line, when the file cannot be opened at all. A file that can be read but not written opens
-    // read-only: reads work, and writes fail with one error line for the first.
+    // "<path>.broken-<UTC time>", with its -wal and -shm files, and a new store starts in its place
+    // (with what the journal holds). A database of something else is left as it is and Open returns
+    // null; so it does, after one error line, when the file cannot be opened at all. A file that can be
+    // read but not written opens read-only: reads work, and writes fail with one error line for the
+    // first.
     //
-    // `durability` says what a finished write survives. Crash, the program's: a commit reaches the
-    // operating system at once and the disk at the next checkpoint, so a power cut may take the last
-    // writes back but never damages the file. PowerCut syncs every commit to the disk first, which
-    // costs a few milliseconds a write.
+    // `durability` says what a finished write survives. Crash, the program's: the journal entry is in
+    // the operating system when the write returns and the database commits reach the disk at SQLite's
+    // checkpoints, so a power cut may take the last writes back but never damages the file. PowerCut
+    // syncs each journal entry and each commit to the disk first, which costs a few milliseconds a
+    // write.
     enum class Durability { Crash, PowerCut };
     static std::unique_ptr<SqliteSettingsStore> Open(const std::string& path, Durability durability = Durability::Crash);
     ~SqliteSettingsStore() override;
@@ -74,15 +86,28 @@ public:
     const std::string& path() const { return path_; }
     bool readOnly() const { return readOnly_; }
 
+    // Whether writes go through the journal.
+    bool journaled() const { return journal_ != nullptr; }
+    // Waits until every write made so far is in the database, or until the database has refused the
+    // next try (the writes stay in the journal and are tried again). True when all are in. Immediate
+    // without a journal.
+    bool Flush();
+    // Whether the thread has writes it has not stored yet.
+    bool Pending() const;
+    static std::string JournalPath(const std::string& path) { return path + "-writes"; }
+
 private:
-    SqliteSettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    struct Journal;
+    SqliteSettingsStore(sqlite3* db, std::string path);
     bool Write(const std::string& key, const std::string* text, const int* number);
     bool RefuseWrite(const std::string& key);
-    sqlite3* db_;
+    void OpenJournal(Durability durability);
+    sqlite3* db_;                     // the caller's connection: every read, and writes without a journal
     sqlite3_stmt* upsert_ = nullptr;  // prepared once: a game saves after every move
     std::string path_;
     bool readOnly_ = false;
     bool refusedLogged_ = false;
+    std::unique_ptr<Journal> journal_;
 };
 
 // The note a player is shown when progress made now will be lost.

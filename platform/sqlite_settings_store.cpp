@@ -4,15 +4,41 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <memory>
+#include <new>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include "platform/log.h"
 
@@ -257,6 +283,579 @@ bool PrepareFile(const std::string& path, bool& writable, std::string& error) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------------
+// The journal of writes
+
+namespace {
+
+constexpr uint32_t kEntryMagic = 0x57375353;  // "SS7W" in the file
+enum class EntryKind : uint32_t { Text = 1, Number = 2, Removal = 3 };
+constexpr uint32_t kValueHashed = 1;
+
+// An entry is this header, the key's bytes, the value's (none for a number or a removal) and a
+// trailer, in the machine's byte order: the file never leaves the machine that wrote it. The fields
+// are laid out without padding, so every byte hashed is set.
+//
+// An entry is written with one write(), and a write copies its bytes in order, so a trailer that
+// matches the header shows that a program killed while writing did not cut the entry short. That is
+// all the program's crash can do to the file, which the operating system keeps whole for the next
+// start. A power cut can leave any mix of old and new pages on the disk: entries synced for it carry a
+// hash of their key and value, and the unhashed entries of an earlier boot of the machine are left
+// out (the database then keeps what it had, as a power cut may take the last writes back).
+struct EntryHeader {
+    uint32_t magic;
+    uint32_t kind;
+    uint32_t keySize;
+    uint32_t valueSize;
+    int64_t number;
+    uint64_t seq;        // one more than the entry before it in the file
+    uint64_t boot;       // the machine's boot it was written in (0: unknown)
+    uint64_t valueHash;  // of the key and the value, when flags has kValueHashed
+    uint32_t flags;
+    uint32_t unused;
+    uint64_t headerHash;  // of the fields above
+};
+static_assert(sizeof(EntryHeader) == 64, "the entry header has no padding");
+
+struct EntryTrailer {
+    uint64_t seq;
+    uint64_t headerHash;
+};
+static_assert(sizeof(EntryTrailer) == 16, "the entry trailer has no padding");
+
+constexpr size_t kMaxKeySize = 1 << 20;
+constexpr size_t kMaxValueSize = 1000000000;  // SQLite's own limit on a value
+// Past this, a write waits for the thread to catch up, so that saves faster than commits (a bot's)
+// cannot grow the journal without bound.
+constexpr off_t kJournalLimit = 8 << 20;
+// How long the thread lets writes gather before it commits them: the writes of one move (the game's
+// state, then the progress record) go in one transaction.
+constexpr long kCommitDelayNs = 20'000'000;
+
+uint64_t HeaderHash(const EntryHeader& h) { return XXH3_64bits(&h, offsetof(EntryHeader, headerHash)); }
+
+uint64_t ValueHash(const char* key, size_t keySize, const char* value, size_t valueSize) {
+    return XXH3_64bits_withSeed(value, valueSize, XXH3_64bits(key, keySize));
+}
+
+// This boot of the machine, as a number; 0 where the system does not say.
+uint64_t CurrentBoot() {
+    char id[64] = {};
+    int fd = ::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = ::read(fd, id, sizeof id - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    return XXH3_64bits(id, (size_t)n) | 1;
+}
+
+// A copy of a value for the store's thread, filled with stores that bypass the cache where the
+// processor has them. The thread reads the copy; memory that another core has read costs the writer
+// several times as much to fill again, and the journal's pages are filled again at the next save.
+class ValueCopy {
+public:
+    ValueCopy(const char* text, size_t size) : size_(size), data_(Allocate(size)) {
+        char* to = data_.get();
+        size_t done = 0;
+#if defined(__SSE2__)
+        for (; done + 64 <= size; done += 64) {
+            const auto* from = reinterpret_cast<const __m128i*>(text + done);
+            auto* into = reinterpret_cast<__m128i*>(to + done);
+            const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2),
+                          d = _mm_loadu_si128(from + 3);
+            _mm_stream_si128(into, a);
+            _mm_stream_si128(into + 1, b);
+            _mm_stream_si128(into + 2, c);
+            _mm_stream_si128(into + 3, d);
+        }
+        _mm_sfence();
+#endif
+        if (size > done) std::memcpy(to + done, text + done, size - done);
+    }
+    const char* data() const { return data_.get(); }
+    size_t size() const { return size_; }
+
+private:
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    static char* Allocate(size_t size) {
+        char* p = static_cast<char*>(std::aligned_alloc(64, (size + 63) / 64 * 64 + 64));
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    size_t size_;
+    std::unique_ptr<char, Free> data_;
+};
+
+// A write the database may not have yet.
+struct PendingWrite {
+    EntryKind kind = EntryKind::Text;
+    long long number = 0;
+    std::shared_ptr<const ValueCopy> text;
+    uint64_t seq = 0;
+};
+using Batch = std::vector<std::pair<std::string, PendingWrite>>;
+
+// The entries found in a journal file, in order, up to the first that is not a whole one of this round
+// of entries.
+struct JournalScan {
+    Batch entries;
+    off_t end = 0;
+    // Set when the entry after the last one kept was begun but not finished (or damaged since).
+    std::string cut;
+    size_t earlierBoot = 0;  // unhashed entries of an earlier boot, left out
+};
+
+JournalScan ScanJournal(const std::string& bytes, uint64_t boot) {
+    JournalScan scan;
+    size_t at = 0;
+    uint64_t expected = 0;
+    while (bytes.size() - at >= sizeof(EntryHeader)) {
+        EntryHeader h;
+        std::memcpy(&h, bytes.data() + at, sizeof h);
+        // The entries end at bytes that are no header (where no later write reached) and at an entry
+        // of an earlier round, which the journal started over from after the database had it.
+        if (h.magic != kEntryMagic || h.headerHash != HeaderHash(h)) break;
+        if (expected != 0 && h.seq != expected) break;
+        const auto kind = EntryKind(h.kind);
+        if ((kind != EntryKind::Text && kind != EntryKind::Number && kind != EntryKind::Removal) ||
+            h.keySize > kMaxKeySize || h.valueSize > kMaxValueSize || (kind != EntryKind::Text && h.valueSize != 0)) {
+            scan.cut = "has a header no write makes";
+            break;
+        }
+        const size_t size = sizeof h + (size_t)h.keySize + h.valueSize + sizeof(EntryTrailer);
+        EntryTrailer trailer{};
+        if (bytes.size() - at >= size) std::memcpy(&trailer, bytes.data() + at + size - sizeof trailer, sizeof trailer);
+        if (trailer.seq != h.seq || trailer.headerHash != h.headerHash) {
+            scan.cut = "is cut short";
+            break;
+        }
+        const char* key = bytes.data() + at + sizeof h;
+        if ((h.flags & kValueHashed) != 0) {
+            if (ValueHash(key, h.keySize, key + h.keySize, h.valueSize) != h.valueHash) {
+                scan.cut = "fails its checksum";
+                break;
+            }
+        } else if (boot != 0 && h.boot != boot) {
+            // Unhashed: whole in memory, but the disk may hold any part of it after a power cut. This
+            // entry and the ones after it are counted for the log line and left out.
+            const uint64_t first = h.seq;
+            for (size_t rest = at; bytes.size() - rest >= sizeof h; ++scan.earlierBoot) {
+                std::memcpy(&h, bytes.data() + rest, sizeof h);
+                if (h.magic != kEntryMagic || h.headerHash != HeaderHash(h) || h.seq != first + scan.earlierBoot) break;
+                const size_t next = sizeof h + (size_t)h.keySize + h.valueSize + sizeof(EntryTrailer);
+                if (next > bytes.size() - rest) break;
+                rest += next;
+            }
+            break;
+        }
+        PendingWrite write{kind, h.number, nullptr, h.seq};
+        if (kind == EntryKind::Text) write.text = std::make_shared<ValueCopy>(key + h.keySize, h.valueSize);
+        scan.entries.emplace_back(std::string(key, h.keySize), write);
+        at += size;
+        expected = h.seq + 1;
+    }
+    scan.end = (off_t)at;
+    return scan;
+}
+
+// Writes every byte of the parts at the offset, going on after a short write.
+bool WriteAll(int fd, iovec* parts, int count, off_t at) {
+    while (count > 0) {
+        ssize_t n = ::pwritev(fd, parts, count, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        at += n;
+        while (count > 0 && (size_t)n >= parts->iov_len) {
+            n -= (ssize_t)parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + n;
+            parts->iov_len -= (size_t)n;
+        }
+    }
+    return true;
+}
+
+bool ReadAll(int fd, off_t at, size_t size, std::string& out) {
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd, out.data() + done, size - done, at + (off_t)done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += (size_t)n;
+    }
+    return true;
+}
+
+std::string Writes(size_t n) { return std::to_string(n) + (n == 1 ? " write" : " writes"); }
+
+// Stores the writes in one transaction. On failure nothing is stored and `error` says why.
+bool CommitBatch(sqlite3* db, const Batch& batch, std::string& error) {
+    auto fail = [&](const std::string& why) {
+        error = why;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    Statement upsert(db, kUpsertSql), remove(db, kDeleteSql);
+    if (!upsert.ok() || !remove.ok()) return fail(sqlite3_errmsg(db));
+    for (const auto& [key, write] : batch) {
+        sqlite3_stmt* stmt = write.kind == EntryKind::Removal ? remove.get() : upsert.get();
+        bool bound = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+        if (write.kind == EntryKind::Text) {
+            bound = bound && sqlite3_bind_text64(stmt, 2, write.text->data(), write.text->size(), SQLITE_STATIC,
+                                                 SQLITE_UTF8) == SQLITE_OK;
+        } else if (write.kind == EntryKind::Number) {
+            bound = bound && sqlite3_bind_int64(stmt, 2, write.number) == SQLITE_OK;
+        }
+        const bool done = bound && sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!done) return fail(sqlite3_errmsg(db));
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_errmsg(db));
+    return true;
+}
+
+}  // namespace
+
+struct SqliteSettingsStore::Journal {
+    std::string path;
+    int fd = -1;
+    Durability durability = Durability::Crash;
+    uint64_t boot = 0;
+    sqlite3* db = nullptr;  // the thread's connection
+    // The thread sleeps on these two: the timer, which a write sets off when none is running (setting
+    // a timer costs the writer far less than waking a thread), and the kick, for Flush and the end.
+    int timer = -1;
+    int kick = -1;
+
+    std::mutex mutex;
+    std::condition_variable settled;  // raised after each commit the thread tried
+    std::map<std::string, PendingWrite> pending;  // per key, the newest write the database lacks
+    off_t end = 0;                                 // where the next entry goes
+    uint64_t nextSeq = 1;
+    uint64_t attempts = 0;  // commits tried
+    bool timerSet = false;
+    bool failing = false;  // the last commit failed; the thread tries again after a pause
+    bool retryNow = false;
+    bool stopping = false;
+    // The thread's log lines, written out by the caller's thread (the log is not shared between threads).
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    std::thread thread;
+
+    ~Journal() {
+        if (thread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                stopping = true;
+            }
+            Kick();
+            thread.join();
+        }
+        Drain();
+        // Everything is in the database: the next start finds an empty journal.
+        if (fd >= 0 && db && pending.empty()) (void)!::ftruncate(fd, 0);
+        sqlite3_close_v2(db);
+        for (int* f : {&fd, &timer, &kick})
+            if (*f >= 0) ::close(*f);
+    }
+
+    void Kick() {
+        const uint64_t one = 1;
+        (void)!::write(kick, &one, sizeof one);
+    }
+
+    void Drain() {
+        std::vector<std::pair<LogLevel, std::string>> out;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            out.swap(lines);
+        }
+        for (const auto& [level, text] : out) {
+            if (level == LogLevel::Error) Log::Error(text);
+            else Log::Info(text);
+        }
+    }
+
+    bool Append(const std::string& key, EntryKind kind, const std::string* text, long long number) {
+        Drain();
+        const char* value = text ? text->data() : "";
+        const size_t valueSize = text ? text->size() : 0;
+        if (key.size() > kMaxKeySize || valueSize > kMaxValueSize) {
+            Log::Error("settings: cannot write key " + Quoted(key.substr(0, 64)) + ": it is too long");
+            return false;
+        }
+        EntryHeader h{};
+        h.magic = kEntryMagic;
+        h.kind = (uint32_t)kind;
+        h.keySize = (uint32_t)key.size();
+        h.valueSize = (uint32_t)valueSize;
+        h.number = number;
+        h.boot = boot;
+        std::shared_ptr<const ValueCopy> copy;
+        if (kind == EntryKind::Text) copy = std::make_shared<ValueCopy>(value, valueSize);
+        if (durability == Durability::PowerCut) {
+            h.flags = kValueHashed;
+            h.valueHash = ValueHash(key.data(), key.size(), value, valueSize);
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        if (end >= kJournalLimit && !pending.empty() && !failing) {
+            retryNow = true;
+            Kick();
+            settled.wait(lock, [&] { return pending.empty() || failing; });
+        }
+        h.seq = nextSeq;
+        h.headerHash = HeaderHash(h);
+        EntryTrailer trailer{h.seq, h.headerHash};
+        iovec parts[4] = {{&h, sizeof h},
+                          {const_cast<char*>(key.data()), key.size()},
+                          {const_cast<char*>(value), valueSize},
+                          {&trailer, sizeof trailer}};
+        // A write cut short leaves a partial entry that the next one overwrites, and that a start
+        // after a crash leaves out by its trailer.
+        if (!WriteAll(fd, parts, 4, end) || (durability == Durability::PowerCut && ::fdatasync(fd) != 0)) {
+            const int error = errno;
+            lock.unlock();
+            Log::Error("settings: cannot write key " + Quoted(key) + ": " + std::strerror(error));
+            return false;
+        }
+        pending[key] = {kind, number, std::move(copy), h.seq};
+        end += (off_t)(sizeof h + key.size() + valueSize + sizeof trailer);
+        ++nextSeq;
+        if (!timerSet) {
+            itimerspec delay{};
+            delay.it_value.tv_nsec = kCommitDelayNs;
+            // Should the timer fail, a kick wakes the thread instead.
+            if (::timerfd_settime(timer, 0, &delay, nullptr) != 0) Kick();
+            timerSet = true;
+        }
+        return true;
+    }
+
+    std::optional<PendingWrite> Find(const std::string& key) {
+        Drain();
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = pending.find(key);
+        if (it == pending.end()) return std::nullopt;
+        return it->second;
+    }
+
+    bool Flush() {
+        bool done;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!pending.empty()) {
+                const uint64_t start = attempts;
+                retryNow = true;
+                Kick();
+                settled.wait(lock, [&] { return pending.empty() || (failing && attempts > start); });
+            }
+            done = pending.empty();
+        }
+        Drain();
+        return done;
+    }
+
+    void Run() {
+        using Clock = std::chrono::steady_clock;
+        using Ms = std::chrono::milliseconds;
+        const Ms kFirstPause(50), kLongestPause(2000);
+        Ms pause = kFirstPause;
+        Clock::time_point nextTry{};
+        for (;;) {
+            int timeout = -1;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stopping && pending.empty()) return;
+                if (failing && !retryNow && !stopping)
+                    timeout = (int)std::max<long long>(0, std::chrono::ceil<Ms>(nextTry - Clock::now()).count());
+                else if (retryNow || stopping)
+                    timeout = 0;
+            }
+            pollfd waits[2] = {{timer, POLLIN, 0}, {kick, POLLIN, 0}};
+            if (timeout != 0 && ::poll(waits, 2, timeout) < 0 && errno != EINTR) timeout = 50;
+            uint64_t count;
+            (void)!::read(timer, &count, sizeof count);
+            (void)!::read(kick, &count, sizeof count);
+
+            std::unique_lock<std::mutex> lock(mutex);
+            if (pending.empty()) {
+                timerSet = false;
+                retryNow = false;
+                continue;
+            }
+            if (failing && !retryNow && !stopping && Clock::now() < nextTry) continue;
+            retryNow = false;
+            timerSet = false;
+            // The newest write of each key since the last commit, in one transaction: writes that come
+            // faster than commits are coalesced.
+            Batch batch(pending.begin(), pending.end());
+            lock.unlock();
+            std::string error;
+            const bool done = CommitBatch(db, batch, error);
+            lock.lock();
+            ++attempts;
+            if (done) {
+                for (const auto& [key, write] : batch) {
+                    auto it = pending.find(key);
+                    if (it != pending.end() && it->second.seq == write.seq) pending.erase(it);
+                }
+                // Caught up: the journal starts over at its beginning, on pages already in memory. The
+                // entries of the last round that the next ones do not overwrite are left out at start by
+                // their sequence numbers.
+                if (pending.empty()) end = 0;
+                if (failing) lines.emplace_back(LogLevel::Info, "settings: the database takes writes again");
+                failing = false;
+                pause = kFirstPause;
+            } else {
+                if (!failing)
+                    lines.emplace_back(LogLevel::Error, "settings: cannot store " + Writes(batch.size()) +
+                                                            " in the database: " + error + "; they are kept in " +
+                                                            Quoted(path) + " and tried again");
+                failing = true;
+                nextTry = Clock::now() + pause;
+                pause = std::min(pause * 2, kLongestPause);
+                if (stopping) {
+                    lines.emplace_back(LogLevel::Error, "settings: " + Writes(pending.size()) + " stay in " + Quoted(path) +
+                                                            " for the next start");
+                    settled.notify_all();
+                    return;
+                }
+            }
+            settled.notify_all();
+        }
+    }
+};
+
+// Opens the journal, stores what a program that did not close left in it, and starts the thread.
+// Without a usable journal, writes go straight to the database.
+void SqliteSettingsStore::OpenJournal(Durability durability) {
+    auto j = std::make_unique<Journal>();
+    j->path = JournalPath(path_);
+    j->durability = durability;
+    auto skip = [&](const std::string& why) {
+        Log::Warning("settings: " + why + "; saves go straight to the database");
+    };
+    j->timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    j->kick = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (j->timer < 0 || j->kick < 0) return skip(std::string("cannot make the store's timer: ") + std::strerror(errno));
+    bool created = false;
+    int fd = ::open(j->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) created = true;
+    else if (errno == EEXIST) fd = ::open(j->path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return skip("cannot open " + Quoted(j->path) + ": " + std::strerror(errno));
+    j->fd = fd;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return skip(Quoted(j->path) + " is not a regular file");
+    if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(fd, 0600);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return skip(Quoted(j->path) + " is held by another running program");
+    if (created && durability == Durability::PowerCut) {
+        // The file's name must reach the disk with its first entry.
+        std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+        int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    std::string bytes;
+    if (!ReadAll(fd, 0, (size_t)st.st_size, bytes)) {
+        // Writes made now could be undone by what it holds, at a later start that can read it.
+        readOnly_ = true;
+        Log::Error("settings: cannot read " + Quoted(j->path) + ": " + std::strerror(errno) + "; progress will not be kept");
+        return;
+    }
+    j->boot = CurrentBoot();
+    JournalScan scan = ScanJournal(bytes, j->boot);
+    bytes = std::string();
+    if (!scan.cut.empty())
+        Log::Warning("settings: the entry after the first " + std::to_string(scan.entries.size()) + " in " +
+                     Quoted(j->path) + " " + scan.cut + " (a write the program did not finish); it is left out");
+    if (scan.earlierBoot != 0)
+        Log::Warning("settings: " + Writes(scan.earlierBoot) + " in " + Quoted(j->path) +
+                     " made before the machine last started cannot be checked and are left out");
+
+    int rc = SQLITE_OK;
+    j->db = OpenDb(path_, SQLITE_OPEN_READWRITE, rc);
+    if (j->db && !Execute(j->db, durability == Durability::PowerCut ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL")) {
+        sqlite3_close_v2(j->db);
+        j->db = nullptr;
+    }
+
+    // Newest write of each key, in the order they were made.
+    std::map<std::string, PendingWrite> replay;
+    for (const auto& [key, write] : scan.entries) replay[key] = write;
+    bool stored = replay.empty();
+    if (!stored) {
+        std::string error;
+        stored = CommitBatch(j->db ? j->db : db_, Batch(replay.begin(), replay.end()), error);
+        if (stored)
+            Log::Info("settings: " + Writes(replay.size()) + " left in " + Quoted(j->path) +
+                      " by a run that did not close are stored");
+        else
+            Log::Error("settings: cannot store the " + Writes(replay.size()) + " left in " + Quoted(j->path) + ": " +
+                       error);
+    }
+    if (!j->db) {
+        // No thread: a journal that still holds writes cannot be left to be replayed over the writes to come.
+        if (stored) {
+            (void)!::ftruncate(fd, 0);
+            return skip("cannot open a second connection to " + Quoted(path_));
+        }
+        readOnly_ = true;
+        Log::Error("settings: " + Quoted(path_) + " cannot take the writes of its journal; progress will not be kept");
+        return;
+    }
+    if (stored) {
+        // Emptied, so the next round of entries starts on a clean file.
+        if (::ftruncate(fd, 0) != 0) {
+            // Left as it is, it would be replayed over the writes to come.
+            readOnly_ = true;
+            Log::Error("settings: cannot empty " + Quoted(j->path) + ": " + std::strerror(errno) +
+                       "; progress will not be kept");
+            return;
+        }
+        j->end = 0;
+    } else {
+        (void)!::ftruncate(fd, scan.end);
+        j->end = scan.end;
+        j->pending = std::move(replay);
+        j->failing = true;
+    }
+    j->nextSeq = scan.entries.empty() ? 1 : scan.entries.back().second.seq + 1;
+    try {
+        Journal* raw = j.get();
+        j->thread = std::thread([raw] { raw->Run(); });
+    } catch (const std::system_error& e) {
+        if (!j->pending.empty()) {
+            readOnly_ = true;
+            Log::Error("settings: cannot start the store's thread (" + std::string(e.what()) +
+                       "); progress will not be kept");
+            return;
+        }
+        return skip("cannot start the store's thread: " + std::string(e.what()));
+    }
+    journal_ = std::move(j);
+}
+
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path, Durability durability) {
     auto fail = [&](const std::string& message) {
         Log::Error("settings: cannot open " + Quoted(path) + ": " + message);
@@ -343,19 +942,37 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
     }
     auto store = std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, path));
     store->upsert_ = upsert;
+    store->OpenJournal(durability);
     return store;
 }
 
+SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+
 SqliteSettingsStore::~SqliteSettingsStore() {
+    journal_.reset();
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
 }
 
+bool SqliteSettingsStore::Flush() { return journal_ ? journal_->Flush() : true; }
+
+bool SqliteSettingsStore::Pending() const {
+    if (!journal_) return false;
+    std::lock_guard<std::mutex> lock(journal_->mutex);
+    return !journal_->pending.empty();
+}
+
 bool SqliteSettingsStore::HasKey(const std::string& key) const {
+    if (journal_)
+        if (auto write = journal_->Find(key)) return write->kind != EntryKind::Removal;
     return SelectRow(db_, key, [](sqlite3_stmt*) {});
 }
 
 std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    if (journal_) {
+        if (auto write = journal_->Find(key))
+            return write->kind == EntryKind::Text ? std::string(write->text->data(), write->text->size()) : defaultValue;
+    }
     std::string value = defaultValue;
     SelectRow(db_, key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return;
@@ -367,6 +984,8 @@ std::string SqliteSettingsStore::GetString(const std::string& key, const std::st
 }
 
 int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) const {
+    if (journal_)
+        if (auto write = journal_->Find(key)) return write->kind == EntryKind::Number ? int(write->number) : defaultValue;
     int value = defaultValue;
     SelectRow(db_, key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) return;
@@ -378,10 +997,14 @@ int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) const 
 }
 
 bool SqliteSettingsStore::SetString(const std::string& key, const std::string& value) {
+    if (journal_) return journal_->Append(key, EntryKind::Text, &value, 0);
     return Write(key, &value, nullptr);
 }
 
-bool SqliteSettingsStore::SetInt(const std::string& key, int value) { return Write(key, nullptr, &value); }
+bool SqliteSettingsStore::SetInt(const std::string& key, int value) {
+    if (journal_) return journal_->Append(key, EntryKind::Number, nullptr, value);
+    return Write(key, nullptr, &value);
+}
 
 bool SqliteSettingsStore::Write(const std::string& key, const std::string* text, const int* number) {
     if (readOnly_) return RefuseWrite(key);
@@ -402,6 +1025,7 @@ bool SqliteSettingsStore::Write(const std::string& key, const std::string* text,
 }
 
 bool SqliteSettingsStore::DeleteKey(const std::string& key) {
+    if (journal_) return journal_->Append(key, EntryKind::Removal, nullptr, 0);
     if (readOnly_) return RefuseWrite(key);
     Statement stmt(db_, kDeleteSql);
     if (!stmt.ok() || !stmt.BindText(1, key) || sqlite3_step(stmt.get()) != SQLITE_DONE) {
