@@ -136,9 +136,10 @@ void SaveOnTheFrame(benchmark::State& bench, Durability durability) {
     size_t bytes = 0;
     for (auto _ : bench) {
         GameState& state = game.Next();
-        if (!store->Flush()) {
-            bench.SkipWithError("the store's thread cannot commit");
-            break;
+        // Waits without sleeping, so that the thread runs on another core and this one stays as warm as
+        // the plain write's tight loop keeps it.
+        store->StartCommit();
+        while (store->Pending()) {
         }
         bool written = false;
         TimeOne(bench, [&] {

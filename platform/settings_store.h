@@ -92,7 +92,9 @@ public:
     // next try (the writes stay in the journal and are tried again). True when all are in. Immediate
     // without a journal.
     bool Flush();
-    // Whether the thread has writes it has not stored yet.
+    // Asks the thread to commit now rather than after its short wait, and returns at once.
+    void StartCommit();
+    // Whether some write made so far is not in the database yet.
     bool Pending() const;
     static std::string JournalPath(const std::string& path) { return path + "-writes"; }
 

@@ -956,6 +956,16 @@ SqliteSettingsStore::~SqliteSettingsStore() {
 
 bool SqliteSettingsStore::Flush() { return journal_ ? journal_->Flush() : true; }
 
+void SqliteSettingsStore::StartCommit() {
+    if (!journal_) return;
+    {
+        std::lock_guard<std::mutex> lock(journal_->mutex);
+        if (journal_->pending.empty()) return;
+        journal_->retryNow = true;
+    }
+    journal_->Kick();
+}
+
 bool SqliteSettingsStore::Pending() const {
     if (!journal_) return false;
     std::lock_guard<std::mutex> lock(journal_->mutex);

@@ -11,7 +11,7 @@ set -euo pipefail
 PACKAGES=("$@")
 [ ${#PACKAGES[@]} -gt 0 ] || PACKAGES=(
   g++ cmake ninja-build pkg-config
-  libsqlite3-dev nlohmann-json3-dev
+  libsqlite3-dev nlohmann-json3-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev zlib1g-dev
   fonts-dejavu-core fonts-font-awesome

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,13 +191,70 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-TEST_F(SettingsStoreTest, WriteBlockedByAnotherConnectionIsLoggedOnceAndKeepsTheOldValue) {
+// Holds the journal's lock, as another running copy of the program would.
+class JournalHeld {
+public:
+    explicit JournalHeld(const std::string& path)
+        : fd_(open(SqliteSettingsStore::JournalPath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~JournalHeld() { close(fd_); }
+
+private:
+    int fd_;
+};
+
+TEST_F(SettingsStoreTest, WriteBlockedByAnotherConnectionIsKeptInTheJournalAndStoredOnceTheLockGoes) {
     std::string path = PathOf("settings.db");
+    {
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->journaled());
+        ASSERT_TRUE(store->SetString("progress", "old"));
+        ASSERT_TRUE(store->SetInt("coins", 5));
+        ASSERT_TRUE(store->Flush());
+        {
+            ExclusiveLock lock(path);
+            EXPECT_TRUE(store->SetString("progress", "new"));
+            EXPECT_TRUE(store->SetInt("coins", 6));
+            EXPECT_TRUE(store->DeleteKey("coins"));
+            // Read your writes: the journal answers before the database has them.
+            EXPECT_EQ(store->GetString("progress"), "new");
+            EXPECT_FALSE(store->HasKey("coins"));
+            EXPECT_TRUE(store->Pending());
+            EXPECT_FALSE(store->Flush()) << "the commit is refused while the lock is held";
+            EXPECT_EQ(Errors(), 1);
+            EXPECT_EQ(log.Count(SqliteSettingsStore::JournalPath(path), true), 1);
+            EXPECT_FALSE(store->Flush());
+            EXPECT_EQ(Errors(), 1) << "one line for a run of failures";
+        }
+        EXPECT_TRUE(store->Flush());
+        EXPECT_FALSE(store->Pending());
+        EXPECT_EQ(log.Count("takes writes again", LogLevel::Info), 1);
+    }
+    auto reopened = SqliteSettingsStore::Open(path);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetString("progress"), "new");
+    EXPECT_FALSE(reopened->HasKey("coins"));
+    EXPECT_EQ(Errors(), 1);
+}
+
+TEST_F(SettingsStoreTest, WithTheJournalHeldElsewhereWritesGoStraightToTheDatabase) {
+    std::string path = PathOf("settings.db");
+    {
+        auto first = SqliteSettingsStore::Open(path);
+        ASSERT_NE(first, nullptr);
+    }
+    JournalHeld held(path);
     auto store = SqliteSettingsStore::Open(path);
     ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->journaled());
+    EXPECT_EQ(log.Count("held by another running program", LogLevel::Warning), 1);
     ASSERT_TRUE(store->SetString("progress", "old"));
     ASSERT_TRUE(store->SetInt("coins", 5));
     {
+        // Without the journal, a write the database refuses fails at once, as it always did.
         ExclusiveLock lock(path);
         const std::pair<const char*, std::function<bool()>> writes[] = {
             {"progress", [&] { return store->SetString("progress", "new"); }},
@@ -221,12 +280,190 @@ TEST_F(SettingsStoreTest, WriteBlockedByAnotherConnectionIsLoggedOnceAndKeepsThe
     EXPECT_EQ(Errors(), 0);
 }
 
+// ---------------------------------------------------------------------------------------------------
+// The journal
+
+using Durability = SqliteSettingsStore::Durability;
+
+std::string ReadDirectly(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string value = "<none>";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+off_t SizeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Makes the writes in a child that then dies without closing anything, as a killed program does,
+// while another connection keeps the database from taking them: they are in the journal only.
+// Returns the child's status (0 when it got that far).
+int CrashAfterWrites(const std::string& path, Durability durability, const std::function<void(SettingsStore&)>& writes) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        Log quiet;
+        quiet.echoToStderr = false;
+        Log::SetCurrent(&quiet);
+        auto store = SqliteSettingsStore::Open(path, durability);
+        if (!store || !store->journaled()) _exit(2);
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) _exit(3);
+        sqlite3_busy_timeout(db, 5000);
+        if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(4);
+        writes(*store);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(SettingsStoreTest, WritesLeftInTheJournalByACrashAreStoredAtTheNextOpen) {
+    std::string path = PathOf("settings.db");
+    const std::string journal = SqliteSettingsStore::JournalPath(path);
+    {
+        auto store = SqliteSettingsStore::Open(path);
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->SetString("kept", "from the database"));
+        ASSERT_TRUE(store->SetString("gone", "soon"));
+    }
+    EXPECT_EQ(SizeOf(journal), 0) << "a clean close leaves an empty journal";
+    const std::string big(50000, 'x');
+    ASSERT_EQ(CrashAfterWrites(path, Durability::Crash,
+                               [&](SettingsStore& store) {
+                                   store.SetString("UserProgress", big);
+                                   store.SetInt("coins", 9);
+                                   store.DeleteKey("gone");
+                                   store.SetString("kept", "newer");
+                                   for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), "v" + std::to_string(i));
+                                   store.SetString("key7", "again");
+                                   store.DeleteKey("key8");
+                               }),
+              0);
+    EXPECT_EQ(ReadDirectly(path, "kept"), "from the database") << "the database did not get the writes";
+    EXPECT_GT(SizeOf(journal), 50000);
+
+    auto store = SqliteSettingsStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(log.Count("304 writes left in", LogLevel::Info), 1);
+    EXPECT_EQ(SizeOf(journal), 0) << "stored at once, the journal starts empty";
+    EXPECT_EQ(ReadDirectly(path, "kept"), "newer");
+    EXPECT_EQ(store->GetString("UserProgress"), big);
+    EXPECT_EQ(store->GetInt("coins"), 9);
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_EQ(store->GetString("kept"), "newer");
+    EXPECT_EQ(store->GetString("key0"), "v0");
+    EXPECT_EQ(store->GetString("key299"), "v299");
+    EXPECT_EQ(store->GetString("key7"), "again");
+    EXPECT_FALSE(store->HasKey("key8"));
+}
+
+TEST_F(SettingsStoreTest, AJournalEntryCutShortOrDamagedIsLeftOutAndTheOnesBeforeItAreStored) {
+    const std::string lastValue = "the last value, cut or damaged";
+    struct Case {
+        const char* name;
+        Durability durability;
+        // Changes the journal's bytes; `last` is where the last entry's value begins.
+        std::function<void(std::string& bytes, size_t last)> damage;
+        bool lastKept;
+        const char* warning;  // the fragment of the one warning, or null for none
+    };
+    const Case cases[] = {
+        {"cut short", Durability::Crash, [](std::string& b, size_t) { b.resize(b.size() - 5); }, false, "is cut short"},
+        {"cut inside the value", Durability::Crash, [](std::string& b, size_t last) { b.resize(last + 4); }, false,
+         "is cut short"},
+        {"trailer damaged", Durability::Crash, [](std::string& b, size_t) { b.back() ^= 0x40; }, false, "is cut short"},
+        {"synced value damaged", Durability::PowerCut, [](std::string& b, size_t last) { b[last + 3] ^= 0x01; }, false,
+         "fails its checksum"},
+        {"header damaged", Durability::Crash, [](std::string& b, size_t last) { b[last - 1 - 64 + 24] ^= 0x01; }, false,
+         nullptr},
+        {"bytes after the entries", Durability::Crash, [](std::string& b, size_t) { b += std::string(100, '\x5a'); },
+         true, nullptr},
+        {"nothing changed, synced", Durability::PowerCut, [](std::string&, size_t) {}, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = PathOf(std::string(c.name) + ".db");
+        const std::string journal = SqliteSettingsStore::JournalPath(path);
+        {
+            auto store = SqliteSettingsStore::Open(path, c.durability);
+            ASSERT_NE(store, nullptr);
+            ASSERT_TRUE(store->SetString("c", "before"));
+        }
+        ASSERT_EQ(CrashAfterWrites(path, c.durability,
+                                   [&](SettingsStore& store) {
+                                       store.SetString("a", "first");
+                                       store.SetInt("b", 2);
+                                       store.SetString("c", lastValue);
+                                   }),
+                  0);
+        std::string bytes = ReadBytes(journal);
+        const size_t last = bytes.rfind(lastValue);
+        ASSERT_NE(last, std::string::npos);
+        c.damage(bytes, last);
+        WriteBytes(journal, bytes);
+
+        log.Clear();
+        auto store = SqliteSettingsStore::Open(path, c.durability);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(Errors(), 0);
+        EXPECT_EQ(log.Count("", LogLevel::Warning), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_EQ(log.Count(c.warning, LogLevel::Warning), 1);
+        }
+        EXPECT_EQ(store->GetString("a"), "first");
+        EXPECT_EQ(store->GetInt("b"), 2);
+        EXPECT_EQ(store->GetString("c"), c.lastKept ? lastValue : "before");
+        // The store goes on from there.
+        ASSERT_TRUE(store->SetString("d", "later"));
+        store.reset();
+        auto again = SqliteSettingsStore::Open(path, c.durability);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->GetString("d"), "later");
+        EXPECT_EQ(again->GetString("a"), "first");
+    }
+}
+
+TEST_F(SettingsStoreTest, TheThreadCatchesUpAndTheJournalStartsOverInsteadOfGrowing) {
+    std::string path = PathOf("settings.db");
+    const std::string journal = SqliteSettingsStore::JournalPath(path);
+    auto store = SqliteSettingsStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    const std::string value(10000, 'v');
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(store->SetString("state", value + std::to_string(i)));
+        ASSERT_TRUE(store->SetInt("coins", i));
+        ASSERT_TRUE(store->Flush());
+        EXPECT_FALSE(store->Pending());
+    }
+    EXPECT_EQ(ReadDirectly(path, "state"), value + "49");
+    EXPECT_EQ(ReadDirectly(path, "coins"), "49");
+    EXPECT_LT(SizeOf(journal), 2 * (off_t)value.size()) << "each round starts at the journal's beginning";
+    // Without waiting, the thread commits on its own shortly after.
+    ASSERT_TRUE(store->SetString("state", "on its own"));
+    for (int i = 0; i < 500 && store->Pending(); ++i) usleep(10000);
+    EXPECT_FALSE(store->Pending());
+    EXPECT_EQ(ReadDirectly(path, "state"), "on its own");
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(SettingsStoreTest, ReadThatFailsIsLoggedAndGivesTheDefault) {
     std::string path = PathOf("settings.db");
     auto store = SqliteSettingsStore::Open(path);
     ASSERT_NE(store, nullptr);
     ASSERT_TRUE(store->SetString("progress", "old"));
     ASSERT_TRUE(store->SetInt("coins", 5));
+    ASSERT_TRUE(store->Flush());
     // Something else damages the file while the store has it open.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
