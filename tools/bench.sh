@@ -91,15 +91,23 @@ brick=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fr
 booster=$("$probe" window --runs "$cpu_runs" --settle 2 --measure 5 -- sh -c "$(fresh --script "$scripts/waiting_booster.txt")")
 play=$("$probe" window --runs "$cpu_runs" --settle 0 --measure 9 -- sh -c "$(fresh --script "$scripts/play.txt")")
 
-save=$("$root/$dir/bench/state_save_bench" --benchmark_filter='/1000$' --benchmark_format=csv \
+save=$("$root/$dir/bench/state_save_bench" --benchmark_filter='(Serialise|OnTheFrame|Plain).*/1000(/|$)' \
+  --benchmark_format=csv --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median' || true)
+# A save waited for until the store's thread has committed it; the last column is the thread's CPU time per save.
+committed=$("$root/$dir/bench/state_save_bench" --benchmark_filter='SaveCommitted.*/1000(/|$)' --benchmark_format=csv \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median' || true)
-save_ms() { grep "^\"$1/1000_median\"" <<<"$save" | cut -d, -f3 | head -1; }
+save_ms() { printf '%s\n%s\n' "$save" "$committed" | grep -E "^\"$1/1000(/manual_time)?_median\"" | cut -d, -f3 | head -1; }
+thread_ms() { grep -E "^\"$1/1000(/manual_time)?_median\"" <<<"$committed" | awk -F, '{print $NF}' | head -1; }
 serialise=$(save_ms BM_SerialiseState)
-sqlite=$(save_ms BM_SerialiseAndStoreInSqlite)
-synced=$(save_ms BM_SerialiseAndStoreInSqliteSynced)
+frame_save=$(save_ms BM_SaveOnTheFrame)
+frame_synced=$(save_ms BM_SaveOnTheFrameSynced)
 raw=$(save_ms BM_PlainWriteAndFsync)
 plain=$(save_ms BM_PlainWrite)
-save_unit=$(grep '^"BM_SerialiseState/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
+commit=$(save_ms BM_SaveCommitted)
+commit_synced=$(save_ms BM_SaveCommittedSynced)
+thread=$(thread_ms BM_SaveCommitted)
+thread_synced=$(thread_ms BM_SaveCommittedSynced)
+save_unit=$(grep '^"BM_PlainWrite/1000_median"' <<<"$save" | cut -d, -f5 | tr -d '"' | head -1)
 
 frames=$(SDL_VIDEODRIVER=dummy "$root/$dir/bench/frame_bench" --benchmark_filter='Blinking|ScreenshotCold' --benchmark_format=csv 2>/dev/null)
 frame_us=$(grep '^"BM_BlinkingBrickFrame' <<<"$frames" | awk -F, '{printf "%.0f", $4}')
@@ -154,12 +162,16 @@ row "CPU, booster waiting for its target (% of a core)" "$(pick cpu_pct "$booste
 row "CPU, scripted active play (% of a core)" "$(pick cpu_pct "$play")" "<= 10"
 row "frame with a blinking brick, world to pixels (CPU us)" "$frame_us" ""
 row "save after 1,000 moves: build the text ($save_unit)" "$serialise" ""
-row "save after 1,000 moves: text + SQLite store ($save_unit)" "$sqlite" ""
+row "save on the frame: text + journal entry ($save_unit)" "$frame_save" ""
 row "save after 1,000 moves: raw write, no fsync ($save_unit)" "$plain" ""
-row "save against raw write, both crash-safe (ratio)" "$(ratio "$sqlite" "$plain")" "<= 3"
-row "save after 1,000 moves: text + store syncing ($save_unit)" "$synced" ""
+row "frame's save against raw write, both crash-safe" "$(ratio "$frame_save" "$plain")" "<= 3"
+row "store thread per save: SQLite commit (CPU $save_unit)" "$thread" ""
+row "save until committed to SQLite ($save_unit)" "$commit" ""
+row "save on the frame, journal entry synced ($save_unit)" "$frame_synced" ""
 row "save after 1,000 moves: raw write + fsync ($save_unit)" "$raw" ""
-row "synced save against write + fsync, both power-safe" "$(ratio "$synced" "$raw")" "<= 3"
+row "synced save against write + fsync, both power-safe" "$(ratio "$frame_synced" "$raw")" "<= 3"
+row "store thread per synced save (CPU $save_unit)" "$thread_synced" ""
+row "synced save until committed ($save_unit)" "$commit_synced" ""
 row "classic bot, headless (moves per second)" "$moves" ""
 row "web download, whole site compressed (KB)" "${web:-not built}" ""
 echo
@@ -170,7 +182,8 @@ echo "Screenshots: a run that draws loads the drawing module (SDL and the librar
 echo "draws nothing does not, so the second screenshot row holds that loading too; the first is the screenshot"
 echo "itself (bench/render/frame_bench, the hub at 1080 x 1920, a fresh canvas each time)."
 echo "Saves: the undo history keeps its newest $(grep -o 'kMaxUndoSnapshots = [0-9]*' framework/state/game_state.h | grep -o '[0-9]*$') snapshots, so 1,000 moves save that many."
-echo "Save durability: the program's store runs WAL with synchronous=NORMAL: a save survives the program's"
-echo "crash (as a plain write does) but a power cut may take the last saves back; the synced rows run the same"
-echo "store with synchronous=FULL, which survives a power cut as write + fsync does. Every save differs from the"
-echo "one before (the state one move on), since SQLite skips pages whose bytes did not change."
+echo "Save durability: a save is one write of a journal entry beside the SQLite file, which survives the"
+echo "program's crash as a plain write does; the store's own thread then commits it to SQLite (WAL,"
+echo "synchronous=NORMAL; its CPU time per save is its own row). The synced rows fsync each journal entry and run"
+echo "SQLite with synchronous=FULL, which survives a power cut as write + fsync does. Every save is one move on"
+echo "from the last; the thread has caught up before each frame's save, as between a player's moves."
