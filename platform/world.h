@@ -231,8 +231,10 @@ private:
         }
         size_t size() const { return items_.size(); }
         T* operator[](size_t i) const { return items_[i]; }
-        auto begin() const { return items_.begin(); }
-        auto end() const { return items_.end(); }
+        // Spelled out rather than deduced: clang will not use a deduced return type in a member
+        // template of the enclosing class (ForEachAnimator) before this class is complete.
+        typename std::vector<T*>::const_iterator begin() const { return items_.begin(); }
+        typename std::vector<T*>::const_iterator end() const { return items_.end(); }
 
     private:
         std::vector<T*> items_;
