@@ -109,6 +109,13 @@ struct Edge {
     }
 };
 
+// An edge of a polygon and the rows it reaches.
+struct Bound {
+    Edge edge;
+    int first, last;
+    bool started;
+};
+
 // An attribute's plane over the triangle: its value at a point.
 struct Plane {
     float at0 = 0, ddx = 0, ddy = 0;
@@ -246,13 +253,9 @@ int SoftRaster::Fan(const SDL_Vertex* v, int count) {
 
     // Each edge bounds only the rows it reaches (a row or so more is harmless: the polygon is convex,
     // so an edge's half-plane holds the whole of every row's span).
-    struct Bound {
-        Edge edge;
-        int first, last;
-        bool started;
-    };
-    std::vector<Bound> bounds;
-    bounds.reserve((size_t)n);
+    // Kept from call to call, so that a polygon allocates nothing once the list has grown.
+    static thread_local std::vector<Bound> bounds;
+    bounds.clear();
     for (int i = 0; i < n; ++i) {
         size_t a = (size_t)i, b = (size_t)((i + 1) % n);
         int first = (int)std::max<int64_t>(rowFirst, FloorDiv(std::min(Y[a], Y[b]), kSub) - 1);
