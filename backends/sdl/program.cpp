@@ -153,7 +153,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
 
     // A window's start: the display comes up on this thread while the start thread opens the store and
     // builds the world (neither needs the other), and the two meet before the first frame. The audio
-    // is made here first, so that its SDL subsystem starts on this thread as the video does.
+    // is made here, on this thread; its SDL subsystem starts on this thread too, after the first frame.
     StartResult started;
     int status = 0;
     if (options_.headless) {

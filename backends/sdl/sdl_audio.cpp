@@ -8,15 +8,19 @@
 
 namespace septet {
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio() = default;
+
+void SdlAudio::Start() {
+    if (started_) return;
+    started_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        available_ = false;
         Log::Info(std::string("audio: no audio output (") + SDL_GetError() + "); the game runs muted");
         return;
     }
     subsystem_ = true;
     // The device opens with the first sound: until then no audio thread runs, and a program that never
     // plays a sound starts and quits without waiting for one.
-    available_ = true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -71,6 +75,8 @@ void SdlAudio::Play(const std::string& name, float pitch, float volume) {
 }
 
 void SdlAudio::OpenOrGoMuted() {
+    Start();
+    if (!available_) return;
     if (OpenDevice()) return;
     available_ = false;
     Log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); the game runs muted");

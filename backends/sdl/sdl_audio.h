@@ -17,9 +17,10 @@ public:
     static constexpr int kSampleRate = 44100;
     static constexpr int kVoices = 16;
 
-    // Starts SDL's audio subsystem; on failure logs one line and stays muted. The default output
-    // device is opened by the first sound (and again after a quiet spell closed it); when it cannot
-    // be opened, one line is logged and the game runs muted.
+    // Touches no SDL: the audio subsystem starts with Start() or the first sound, whichever comes
+    // first, so that a window's start does not wait for the sound server. The default output device
+    // is opened by the first sound (and again after a quiet spell closed it); when the subsystem does
+    // not start or the device cannot be opened, one line is logged and the game runs muted.
     SdlAudio();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
@@ -31,10 +32,13 @@ public:
     void RegisterClipMaker(const std::string& name, ClipMaker make) override { KeepClipMaker(name, std::move(make)); }
     void Play(const std::string& clip, float pitch, float volume) override;
     void SetMasterOn(bool on) override;
-    // Audio output is usable as far as is known: the subsystem started and no device failed to open
-    // (the device may be closed while quiet).
+    // Audio output is usable as far as is known: the subsystem has not failed to start and no device
+    // failed to open (the device may be closed while quiet).
     bool HasDevice() const { return available_; }
     bool DeviceOpen() const { return device_ != 0; }
+    // Starts SDL's audio subsystem (once; later calls do nothing); on failure logs one line and stays
+    // muted. The window calls it once its first frame is on the screen.
+    void Start();
     // Called by the frame loop: pauses the device once every voice has ended, and closes it after a
     // quiet spell.
     void PauseWhenSilent();
@@ -63,8 +67,9 @@ private:
     void CloseDevice();
 
     SDL_AudioDeviceID device_ = 0;
+    bool started_ = false;
     bool subsystem_ = false;
-    bool available_ = false;
+    bool available_ = true;
     bool paused_ = true;
     bool held_ = false;
     Uint64 quietSince_ = 0;

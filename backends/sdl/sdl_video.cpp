@@ -443,7 +443,12 @@ int SdlVideo::RunWindow(WindowSession& session) {
             std::string error;
             if (!canvas_->Show(list, pacer_.FullRedrawWanted() ? nullptr : pacer_.OnScreen(), error)) return session.fail(error);
             // The window appears with its first picture in it.
-            if (!revealed && !canvas_->Reveal(list, error)) return session.fail(error);
+            if (!revealed) {
+                if (!canvas_->Reveal(list, error)) return session.fail(error);
+                // Sound starts once the window is up: connecting to the sound server is not on the
+                // first frame's path.
+                if (audio_) audio_->Start();
+            }
             revealed = true;
             pacer_.Drawn(std::move(list));
         }

@@ -38,6 +38,7 @@ protected:
         {
             ScopedAudioDriver none("no-such-driver");
             audio = std::make_unique<SdlAudio>();
+            audio->Start();
         }
         audio->RegisterClip(Constant("a", 0.25f, 100));
         audio->RegisterClip(Constant("b", 0.25f, 100));
@@ -109,6 +110,7 @@ namespace {
 TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) {
     ScopedAudioDriver dummy("dummy");
     SdlAudio audio;
+    audio.Start();
     ASSERT_TRUE(audio.HasDevice());
     EXPECT_FALSE(audio.DeviceOpen());  // no audio thread before there is something to hear
     audio.closeAfterMs = 0;
@@ -122,6 +124,21 @@ TEST(SdlAudioDevice, OpensWithTheFirstSoundClosesWhenQuietAndReopensForTheNext) 
     EXPECT_FALSE(audio.DeviceOpen());
     audio.Play("blip", 1, 1);
     EXPECT_TRUE(audio.DeviceOpen());
+}
+
+// Making the audio touches no SDL (a window's start does not wait for the sound server); the
+// subsystem starts with Start() or, before that, with the first sound.
+TEST(SdlAudioDevice, TheSubsystemStartsLateAndTheFirstSoundStartsIt) {
+    ScopedAudioDriver dummy("dummy");
+    SdlAudio audio;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    audio.RegisterClip(Constant("blip", 0.1f, 64));
+    audio.Play("blip", 1, 1);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_TRUE(audio.DeviceOpen());
+    audio.Start();  // already started: nothing changes
+    EXPECT_TRUE(audio.DeviceOpen());
+    EXPECT_TRUE(audio.HasDevice());
 }
 
 // A sound that comes while the device is held is kept, and heard once the hold ends.
