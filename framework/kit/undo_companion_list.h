@@ -6,9 +6,15 @@
 // by another build, the base history trimmed to GameState::kMaxUndoSnapshots), the unmatched oldest
 // entries of the longer list are dropped, so an undo never restores one move's board with another
 // move's pieces.
+//
+// Like the base snapshots, a record does not change once pushed, so its text is written the first time
+// a save needs it and kept beside it: a save copies the kept texts instead of formatting every record
+// of the history again.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +24,48 @@
 #include "platform/json_record.h"
 
 namespace septet {
+
+// The records of a list and their kept texts, as one member to write. Only ever written: the list reads
+// its member as a plain list of records.
+template <class Save>
+struct KeptRecordTexts {
+    const std::vector<Save>& items;
+    std::vector<std::string>& texts;  // one per record; empty until first written
+};
+
+template <class Save>
+struct JsonCodec<KeptRecordTexts<Save>> {
+    static void Write(std::string& out, const KeptRecordTexts<Save>& v) {
+        size_t size = 2 + v.items.size();
+        for (size_t i = 0; i < v.items.size(); ++i) size += Text(v, i).size();
+        out.reserve(out.size() + size);
+        out += '[';
+        for (size_t i = 0; i < v.items.size(); ++i) {
+            if (i) out += ',';
+            out += v.texts[i];
+        }
+        out += ']';
+    }
+    static bool Read(const nlohmann::json&, KeptRecordTexts<Save>&) { return false; }
+
+private:
+    static const std::string& Text(const KeptRecordTexts<Save>& v, size_t i) {
+        std::string& text = v.texts[i];
+        if (text.empty()) {
+            JsonCodec<Save>::Write(text, v.items[i]);
+        } else {
+#ifndef NDEBUG
+            std::string fresh;
+            JsonCodec<Save>::Write(fresh, v.items[i]);
+            if (fresh != text) {
+                std::fprintf(stderr, "undo record changed after its text was kept: %s\n", text.c_str());
+                std::abort();
+            }
+#endif
+        }
+        return text;
+    }
+};
 
 template <class Save>
 class UndoCompanionList {
@@ -30,6 +78,7 @@ public:
     // history dropped its oldest snapshot at its cap, this list drops its oldest record too.
     void Push(Save save) {
         items_.push_back(std::move(save));
+        texts_.emplace_back();
         Align();
     }
 
@@ -39,22 +88,34 @@ public:
         if (items_.empty()) return std::nullopt;
         std::optional<Save> save(std::move(items_.back()));
         items_.pop_back();
+        texts_.pop_back();
         Align();
         return save;
     }
 
-    void Clear() { items_.clear(); }
+    void Clear() {
+        items_.clear();
+        texts_.clear();
+    }
 
     // Keeps at most `cap` records, dropping the oldest.
     void TrimOldest(size_t cap) {
-        if (items_.size() > cap) items_.erase(items_.begin(), items_.end() - (long)cap);
+        if (items_.size() <= cap) return;
+        items_.erase(items_.begin(), items_.end() - (long)cap);
+        texts_.erase(texts_.begin(), texts_.end() - (long)cap);
     }
 
     // Lists the records as one member of the state's JSON, after the base members; after reading, the
     // two lists are matched up.
     void Member(JsonMembers& m) {
+        if (m.writing()) {
+            KeptRecordTexts<Save> kept{items_, texts_};
+            m(name_, kept);
+            return;
+        }
         m(name_, items_);
-        if (!m.writing()) Align();
+        texts_.assign(items_.size(), std::string());
+        Align();
     }
 
     // For the state's MendStored: the members that could not be read, without this list's records, to
@@ -74,7 +135,7 @@ public:
             if (!IsOurs(entry)) continue;
             if (!owner_.fieldSaves.empty() || !items_.empty()) mended.push_back("the undo history is dropped");
             owner_.ClearSave();
-            items_.clear();
+            Clear();
             return;
         }
         Align();
@@ -97,6 +158,7 @@ private:
     GameState& owner_;
     const char* name_;
     std::vector<Save> items_;
+    std::vector<std::string> texts_;  // kept texts, one per record
 };
 
 // A game state whose undo snapshots each carry one record of the game's own, listed as the member

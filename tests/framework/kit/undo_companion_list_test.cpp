@@ -98,6 +98,42 @@ TEST(UndoCompanionList, IsOneJsonMemberAfterTheBaseMembersAndRoundTrips) {
     EXPECT_EQ(back->Score(), 20);
 }
 
+// The records' kept texts give the same stored text as formatting every record afresh, through pushes,
+// undos, the cap's trimming, reading a stored record back and clearing.
+TEST(UndoCompanionList, KeptRecordTextsWriteWhatFreshFormattingWrites) {
+    auto check = [](GameStateTray& state, const char* step) {
+        SCOPED_TRACE(step);
+        std::string fresh;
+        JsonCodec<std::vector<PieceSave>>::Write(fresh, state.saves.items());
+        const std::string text = ToJson(state);
+        const size_t at = text.find("\"saves\":");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 8, fresh.size() + 1), fresh + ",") << text;
+        EXPECT_EQ(ToJson(state), text);  // a second save from the kept texts
+    };
+    GameStateTray state;
+    check(state, "empty");
+    Play(state, 5);
+    check(state, "five moves");
+    ASSERT_TRUE(state.UndoGameState());
+    ASSERT_TRUE(state.UndoGameState());
+    check(state, "two undos");
+    Play(state, (int)GameState::kMaxUndoSnapshots + 30);
+    ASSERT_EQ(state.saves.size(), GameState::kMaxUndoSnapshots);
+    check(state, "past the cap");
+    auto back = ParseJson<GameStateTray>(ToJson(state));
+    ASSERT_NE(back, nullptr);
+    check(*back, "read back");
+    back->piece = 5;
+    back->tray = {7};
+    back->SaveGameState();
+    ASSERT_TRUE(back->UndoGameState());
+    ASSERT_TRUE(back->UndoGameState());
+    check(*back, "moves and undos after reading");
+    back->Reset();
+    check(*back, "cleared");
+}
+
 // A stored record whose lists differ in length keeps the newest pairs: the unmatched oldest entries of
 // the longer list are dropped when it is read, and every undo then restores a matching pair.
 TEST(UndoCompanionList, StoredListsOfDifferentLengthsLoadMatchedFromTheNewestEnd) {
