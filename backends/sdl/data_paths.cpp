@@ -1,9 +1,9 @@
 #include "backends/sdl/data_paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -76,15 +76,89 @@ std::vector<std::string> FontPaths(const std::string& dataFolder) {
     return {fonts + "DejaVuSans.ttf", fonts + "DejaVuSans-Bold.ttf", fonts + "fontawesome-webfont.ttf"};
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
-    if (out) out.close();
-    if (!out) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
+namespace {
+
+// Every byte written, through interruptions and short writes.
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= (size_t)n;
     }
     return true;
+}
+
+// Into the file as it is: for what is no regular file (a terminal, a pipe, /dev/full), where a copy
+// renamed over it would replace the device, and for a file in a folder that takes no new files.
+bool WriteInPlace(const std::string& path, const char* data, size_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size);
+    int saved = errno;
+    if (::close(fd) != 0 && ok) return false;
+    errno = saved;
+    return ok;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size, std::string& error) {
+    const char* data = static_cast<const char*>(bytes);
+    auto fail = [&](int code) {
+        error = "cannot write '" + path + "': " + std::strerror(code);
+        return false;
+    };
+    // A link is followed to the file it names, which is then replaced whole.
+    std::string target = path;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved)) target = resolved;
+    }
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, data, size) || fail(errno);
+
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    // A hidden name beside the file, in the same folder so that the rename cannot cross file systems.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "." + name + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        int code = errno;
+        if ((code == EACCES || code == EPERM) && exists) return WriteInPlace(target, data, size) || fail(errno);
+        return fail(code);
+    }
+    bool ok = WriteAll(fd, data, size);
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail(code);
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error) {
+    return WriteFileAtomically(path, text.data(), text.size(), error);
 }
 
 std::string DefaultSettingsFolder() {

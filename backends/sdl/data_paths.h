@@ -26,7 +26,12 @@ std::string DefaultSettingsFolder();
 // False with a message when it cannot be created or is not a folder.
 bool EnsurePrivateFolder(const std::string& path, std::string& error);
 
-// Writes the whole file, every write checked; false with a message naming it.
+// Writes the whole file, every write checked; false with a message naming it. A regular file (or
+// one that does not exist yet) is written under a hidden name in its folder and renamed into place,
+// so that it is never seen half written and a failed write leaves the old file, or none; a file that
+// is no regular file (a pipe, a terminal, a device) is written into. No fsync: the file survives
+// the program's crash, not necessarily a power cut. A link is followed and its file replaced.
+bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size, std::string& error);
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& error);
 
 // An exclusive lock on a data folder (the file "septet.lock" in it), held for the object's life, so that

@@ -1,16 +1,21 @@
 #include "backends/sdl/png_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include <zlib.h>
+
+#include "backends/sdl/data_paths.h"
+#include "backends/sdl/side_by_side.h"
 
 namespace septet {
 
 namespace {
+
+// Rows a strip has at least: each strip starts a fresh dictionary and ends with a flush marker, so
+// strips much smaller than this compress worse for no gain in time.
+constexpr int kStripRows = 128;
+constexpr int kMostStrips = 8;
 
 void Put32(std::vector<unsigned char>& out, uint32_t v) {
     unsigned char b[4] = {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8), (unsigned char)v};
@@ -27,89 +32,167 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const unsigned cha
     Put32(out, (uint32_t)crc);
 }
 
+// The four bytes of two pixels subtracted byte by byte, no borrow crossing from one into the next.
+inline uint32_t ByteDifference(uint32_t a, uint32_t b) {
+    constexpr uint32_t kHigh = 0x80808080u;
+    return ((a | kHigh) - (b & ~kHigh)) ^ ((a ^ ~b) & kHigh);
+}
+
+// A strip's rows deflated as a raw stream that the next strip's continues: flushed to a byte boundary
+// and not final, except in the last strip.
+struct Strip {
+    int first = 0, end = 0;  // rows
+    bool last = false;
+    std::vector<unsigned char> deflated;
+    uLong adler = 1;  // of the strip's filtered bytes
+    bool ok = false;
+};
+
+class Encoder {
+public:
+    explicit Encoder(SDL_Surface* surface)
+        : surface_(surface), width_(surface->w), rowBytes_((size_t)surface->w * 4 + 1),
+          fast_(surface->format->format == SDL_PIXELFORMAT_ARGB8888 && SDL_BYTEORDER == SDL_LIL_ENDIAN) {}
+
+    void Deflate(Strip& strip) const {
+        z_stream z{};
+        if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        strip.deflated.resize(std::max<size_t>(4096, rowBytes_ * (size_t)(strip.end - strip.first) / 16));
+        z.next_out = strip.deflated.data();
+        z.avail_out = (uInt)strip.deflated.size();
+        auto deflateSome = [&](int flush) {
+            while (true) {
+                int rc = deflate(&z, flush);
+                if (rc == Z_STREAM_ERROR) return false;
+                if (flush == Z_FINISH && rc == Z_STREAM_END) return true;
+                if (z.avail_out > 0 && flush != Z_FINISH && z.avail_in == 0) return true;
+                size_t used = strip.deflated.size() - z.avail_out;
+                strip.deflated.resize(strip.deflated.size() * 2);
+                z.next_out = strip.deflated.data() + used;
+                z.avail_out = (uInt)(strip.deflated.size() - used);
+            }
+        };
+        std::vector<unsigned char> line(rowBytes_);
+        bool ok = true;
+        for (int y = strip.first; y < strip.end && ok; ++y) {
+            Filter(y, line.data());
+            strip.adler = adler32(strip.adler, line.data(), (uInt)line.size());
+            z.next_in = line.data();
+            z.avail_in = (uInt)line.size();
+            ok = deflateSome(Z_NO_FLUSH);
+        }
+        ok = ok && deflateSome(strip.last ? Z_FINISH : Z_SYNC_FLUSH);
+        strip.deflated.resize(strip.deflated.size() - z.avail_out);
+        deflateEnd(&z);
+        strip.ok = ok;
+    }
+
+private:
+    const Uint32* Row(int y) const { return (const Uint32*)((const Uint8*)surface_->pixels + (size_t)y * surface_->pitch); }
+
+    // Row y in RGBA order, led by its filter byte: 2, "up", the difference to the row above (the
+    // first row's is to a row of zeros).
+    void Filter(int y, unsigned char* line) const {
+        line[0] = 2;
+        const Uint32* in = Row(y);
+        const Uint32* above = y > 0 ? Row(y - 1) : nullptr;
+        if (fast_) {
+            // The difference of the pixels as they lie (blue, green, red, alpha in memory), its red and
+            // blue bytes then swapped: the byte-wise difference commutes with moving bytes.
+            for (int x = 0; x < width_; ++x) {
+                uint32_t d = above ? ByteDifference(in[x], above[x]) : in[x];
+                d = (d & 0xFF00FF00u) | ((d >> 16) & 0xFFu) | ((d & 0xFFu) << 16);
+                std::memcpy(line + 1 + (size_t)x * 4, &d, 4);
+            }
+            return;
+        }
+        for (int x = 0; x < width_; ++x) {
+            Uint8 c[4], p[4] = {0, 0, 0, 0};
+            SDL_GetRGBA(in[x], surface_->format, &c[0], &c[1], &c[2], &c[3]);
+            if (above) SDL_GetRGBA(above[x], surface_->format, &p[0], &p[1], &p[2], &p[3]);
+            for (int k = 0; k < 4; ++k) line[1 + (size_t)x * 4 + k] = (unsigned char)(c[k] - p[k]);
+        }
+    }
+
+    SDL_Surface* surface_;
+    int width_;
+    size_t rowBytes_;
+    bool fast_;
+};
+
 }  // namespace
 
-bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error) {
-    auto fail = [&](const std::string& why) {
-        error = "cannot write '" + path + "': " + why;
-        return false;
-    };
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string& error, int strips, int threads) {
     const int w = surface->w, h = surface->h;
-    const size_t rowBytes = (size_t)w * 4 + 1;
-    z_stream z{};
-    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return fail("cannot start the compressor");
-    // Rows are deflated one at a time as they are made: no copy of the whole picture is kept.
-    std::vector<unsigned char> compressed(std::max<size_t>(4096, rowBytes * (size_t)h / 16));
-    z.next_out = compressed.data();
-    z.avail_out = (uInt)compressed.size();
-    auto deflateSome = [&](int flush) {
-        while (true) {
-            int rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) return false;
-            if (flush == Z_FINISH && rc == Z_STREAM_END) return true;
-            if (z.avail_out > 0 && (flush != Z_FINISH) && z.avail_in == 0) return true;
-            size_t used = compressed.size() - z.avail_out;
-            compressed.resize(compressed.size() * 2);
-            z.next_out = compressed.data() + used;
-            z.avail_out = (uInt)(compressed.size() - used);
-        }
-    };
-    // Each row in RGBA order, led by its filter byte: 2, "up", the difference to the row above.
-    std::vector<unsigned char> previous((size_t)w * 4, 0), current((size_t)w * 4), line(rowBytes);
+    if (w <= 0 || h <= 0 || surface->format->BytesPerPixel != 4) {
+        error = "cannot make a PNG of a " + std::to_string(w) + " x " + std::to_string(h) + " picture in this format";
+        return false;
+    }
+    if (strips <= 0) strips = std::clamp(h / kStripRows, 1, kMostStrips);
+    strips = std::min(strips, h);
+    if (threads <= 0) threads = ScreenshotThreads();
+    std::vector<Strip> parts((size_t)strips);
+    for (int i = 0; i < strips; ++i) {
+        parts[(size_t)i].first = (int)((long long)h * i / strips);
+        parts[(size_t)i].end = (int)((long long)h * (i + 1) / strips);
+        parts[(size_t)i].last = i == strips - 1;
+    }
     if (SDL_LockSurface(surface) != 0) {
-        deflateEnd(&z);
-        return fail(SDL_GetError());
+        error = SDL_GetError();
+        return false;
     }
-    const bool argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    bool ok = true;
-    for (int y = 0; y < h && ok; ++y) {
-        const Uint32* in = (const Uint32*)((const Uint8*)surface->pixels + (size_t)y * surface->pitch);
-        for (int x = 0; x < w; ++x) {
-            Uint8 r, g, b, a;
-            if (argb) {
-                r = (Uint8)(in[x] >> 16);
-                g = (Uint8)(in[x] >> 8);
-                b = (Uint8)in[x];
-                a = (Uint8)(in[x] >> 24);
-            } else {
-                SDL_GetRGBA(in[x], surface->format, &r, &g, &b, &a);
-            }
-            unsigned char* p = &current[(size_t)x * 4];
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = a;
-        }
-        line[0] = 2;
-        for (size_t i = 0; i < current.size(); ++i) line[1 + i] = (unsigned char)(current[i] - previous[i]);
-        previous.swap(current);
-        z.next_in = line.data();
-        z.avail_in = (uInt)line.size();
-        ok = deflateSome(Z_NO_FLUSH);
-    }
+    Encoder encoder(surface);
+    RunSideBySide(strips, threads, [&](int i) { encoder.Deflate(parts[(size_t)i]); });
     SDL_UnlockSurface(surface);
-    ok = ok && deflateSome(Z_FINISH);
-    size_t compressedSize = z.total_out;
-    deflateEnd(&z);
-    if (!ok) return fail("the compressor failed");
 
-    std::vector<unsigned char> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // The zlib stream: its header, the strips one after another, the Adler-32 of all the bytes.
+    const unsigned char zlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest level
+    uLong adler = 1;
+    size_t idat = sizeof zlibHeader + 4;
+    for (const Strip& s : parts) {
+        if (!s.ok) {
+            error = "the compressor failed";
+            return false;
+        }
+        size_t raw = (size_t)(s.end - s.first) * ((size_t)w * 4 + 1);
+        adler = adler32_combine(adler, s.adler, (z_off_t)raw);
+        idat += s.deflated.size();
+    }
+    if (idat > 0x7FFFFFFFu) {
+        error = "the picture is too large for one PNG chunk";
+        return false;
+    }
+
+    png.clear();
+    png.reserve(8 + 25 + 12 + idat + 12);
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.insert(png.end(), signature, signature + 8);
     std::vector<unsigned char> header;
     Put32(header, (uint32_t)w);
     Put32(header, (uint32_t)h);
     const unsigned char rest[5] = {8, 6, 0, 0, 0};  // 8 bits, RGBA, deflate, adaptive filters, no interlace
     header.insert(header.end(), rest, rest + 5);
-    Chunk(file, "IHDR", header.data(), header.size());
-    Chunk(file, "IDAT", compressed.data(), compressedSize);
-    Chunk(file, "IEND", nullptr, 0);
+    Chunk(png, "IHDR", header.data(), header.size());
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail(std::strerror(errno));
-    bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
-    int savedErrno = errno;
-    written = std::fclose(f) == 0 && written;
-    if (!written) return fail(std::strerror(savedErrno ? savedErrno : errno));
+    Put32(png, (uint32_t)idat);
+    const size_t typeAt = png.size();
+    png.insert(png.end(), {'I', 'D', 'A', 'T'});
+    png.insert(png.end(), zlibHeader, zlibHeader + 2);
+    for (const Strip& s : parts) png.insert(png.end(), s.deflated.begin(), s.deflated.end());
+    Put32(png, (uint32_t)adler);
+    Put32(png, (uint32_t)crc32(0, png.data() + typeAt, (uInt)(png.size() - typeAt)));
+    Chunk(png, "IEND", nullptr, 0);
     return true;
+}
+
+bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+    std::vector<unsigned char> png;
+    std::string why;
+    if (!EncodePng(surface, png, why)) {
+        error = "cannot write '" + path + "': " + why;
+        return false;
+    }
+    return WriteFileAtomically(path, png.data(), png.size(), error);
 }
 
 }  // namespace septet

@@ -1,19 +1,14 @@
 #include "backends/sdl/sdl_video.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 
-#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -59,33 +54,6 @@ std::optional<Key> MapKey(const SDL_Keysym& k) {
     case SDLK_KP_0: return Key::Digit0;
     default: return std::nullopt;
     }
-}
-
-// The PNG writer does not report a failed last flush (a full disk, /dev/full), so the image goes to a
-// private temporary file first and is copied to its place with every write checked.
-bool WritePngChecked(const std::string& file, const std::function<bool(const std::string&, std::string&)>& save,
-                     std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string temp = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/septet-screenshot-XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write '" + file + "': no temporary file: " + std::strerror(errno);
-        return false;
-    }
-    ::close(fd);
-    std::string bytes;
-    bool saved = save(temp, error);
-    if (saved) {
-        std::ifstream in(temp, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        saved = !in.bad();
-    }
-    ::unlink(temp.c_str());
-    if (!saved) {
-        error = "cannot write '" + file + "'" + (error.empty() ? "" : ": " + error);
-        return false;
-    }
-    return WriteWholeFile(file, bytes, error);
 }
 
 // The hand over buttons and the arrow elsewhere, for the window's mouse. Lives while SDL does.
@@ -251,7 +219,7 @@ public:
             if (!offscreen_) return false;
         }
         offscreen_->Draw(world.BuildDrawList());
-        return WritePngChecked(file, [this](const std::string& f, std::string& e) { return offscreen_->SavePng(f, e); }, error);
+        return offscreen_->SavePng(file, error);
     }
 
     void ShowError(const std::string& message) override {

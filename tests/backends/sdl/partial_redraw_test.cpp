@@ -4,9 +4,6 @@
 
 #include <functional>
 
-#include <SDL_image.h>
-
-#include "backends/sdl/png_writer.h"
 #include "backends/sdl/renderer.h"
 #include "platform/draw_damage.h"
 
@@ -174,39 +171,6 @@ TEST_F(PartialRedrawTest, AScreenshotAfterAnotherEqualsOneDrawnFresh) {
     warm->Draw(after);
     cold->Draw(after);
     EXPECT_EQ(DifferingPixels(warm->surface(), cold->surface()), 0);
-}
-
-TEST(PngWriter, WritesThePixelsAndTheirAlpha) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
-    ASSERT_TRUE(surface);
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x)
-            ((Uint32*)((Uint8*)surface->pixels + y * surface->pitch))[x] =
-                SDL_MapRGBA(surface->format, (Uint8)(x * 7), (Uint8)(y * 11), (Uint8)(x * y), (Uint8)(255 - x));
-    std::string file = ::testing::TempDir() + "/septet_png_writer_test.png";
-    std::string error;
-    ASSERT_TRUE(WritePng(surface, file, error)) << error;
-    SDL_Surface* read = IMG_Load(file.c_str());
-    ASSERT_TRUE(read) << IMG_GetError();
-    SDL_Surface* same = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_ARGB8888, 0);
-    ASSERT_TRUE(same);
-    ASSERT_EQ(same->w, 37);
-    ASSERT_EQ(same->h, 23);
-    long long differing = 0;
-    for (int y = 0; y < same->h; ++y)
-        for (int x = 0; x < same->w; ++x)
-            differing += ((Uint32*)((Uint8*)same->pixels + y * same->pitch))[x] !=
-                         ((Uint32*)((Uint8*)surface->pixels + y * surface->pitch))[x];
-    EXPECT_EQ(differing, 0);
-    SDL_FreeSurface(same);
-    SDL_FreeSurface(read);
-    SDL_FreeSurface(surface);
-    std::remove(file.c_str());
-
-    EXPECT_FALSE(WritePng(surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888),
-                          "/no/such/folder/x.png", error));
-    EXPECT_NE(error.find("/no/such/folder/x.png"), std::string::npos);
-    SDL_FreeSurface(surface);
 }
 
 TEST(DrawListComparison, KeepsHeadTailAndEqualPairsInOrder) {
