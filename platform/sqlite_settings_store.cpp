@@ -3,6 +3,7 @@
 #include "platform/settings_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -15,7 +16,6 @@
 #include <ctime>
 #include <map>
 #include <memory>
-#include <new>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -331,6 +332,9 @@ constexpr off_t kJournalLimit = 8 << 20;
 // How long the thread lets writes gather before it commits them: the writes of one move (the game's
 // state, then the progress record) go in one transaction.
 constexpr long kCommitDelayNs = 20'000'000;
+// The part of the journal that is mapped and whose blocks are set aside at open: a round of entries
+// from one commit to the next fits many times over (a game's state is tens of kilobytes).
+constexpr size_t kMappedSize = 1 << 20;
 
 uint64_t HeaderHash(const EntryHeader& h) { return XXH3_64bits(&h, offsetof(EntryHeader, headerHash)); }
 
@@ -349,50 +353,39 @@ uint64_t CurrentBoot() {
     return XXH3_64bits(id, (size_t)n) | 1;
 }
 
-// A copy of a value for the store's thread, filled with stores that bypass the cache where the
-// processor has them. The thread reads the copy; memory that another core has read costs the writer
-// several times as much to fill again, and the journal's pages are filled again at the next save.
-class ValueCopy {
-public:
-    ValueCopy(const char* text, size_t size) : size_(size), data_(Allocate(size)) {
-        char* to = data_.get();
-        size_t done = 0;
+// Copies into the journal's mapped pages with stores that bypass the cache where the processor has
+// them. The thread reads the entries back on another core; lines that core has read cost the writer
+// several times as much to fill again through the cache, and these pages are filled again at the
+// next save.
+void StreamCopy(char* to, const char* from, size_t size) {
+    size_t done = 0;
 #if defined(__SSE2__)
-        for (; done + 64 <= size; done += 64) {
-            const auto* from = reinterpret_cast<const __m128i*>(text + done);
-            auto* into = reinterpret_cast<__m128i*>(to + done);
-            const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1), c = _mm_loadu_si128(from + 2),
-                          d = _mm_loadu_si128(from + 3);
-            _mm_stream_si128(into, a);
-            _mm_stream_si128(into + 1, b);
-            _mm_stream_si128(into + 2, c);
-            _mm_stream_si128(into + 3, d);
-        }
-        _mm_sfence();
+    const size_t lead = std::min(size, (size_t)((64 - ((uintptr_t)to & 63)) & 63));
+    std::memcpy(to, from, lead);
+    done = lead;
+    for (; done + 64 <= size; done += 64) {
+        const auto* in = reinterpret_cast<const __m128i*>(from + done);
+        auto* out = reinterpret_cast<__m128i*>(to + done);
+        const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1), c = _mm_loadu_si128(in + 2),
+                      d = _mm_loadu_si128(in + 3);
+        _mm_stream_si128(out, a);
+        _mm_stream_si128(out + 1, b);
+        _mm_stream_si128(out + 2, c);
+        _mm_stream_si128(out + 3, d);
+    }
+    _mm_sfence();
 #endif
-        if (size > done) std::memcpy(to + done, text + done, size - done);
-    }
-    const char* data() const { return data_.get(); }
-    size_t size() const { return size_; }
+    if (size > done) std::memcpy(to + done, from + done, size - done);
+}
 
-private:
-    struct Free {
-        void operator()(char* p) const { std::free(p); }
-    };
-    static char* Allocate(size_t size) {
-        char* p = static_cast<char*>(std::aligned_alloc(64, (size + 63) / 64 * 64 + 64));
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    size_t size_;
-    std::unique_ptr<char, Free> data_;
-};
-
-// A write the database may not have yet.
+// A write the database may not have yet. A text stays where its entry put it in the journal until the
+// database has it: the thread reads it back from there (the page cache) when it commits, so the writer
+// copies a value once, into the file, and hands the thread its place.
 struct PendingWrite {
     EntryKind kind = EntryKind::Text;
     long long number = 0;
-    std::shared_ptr<const ValueCopy> text;
+    off_t valueAt = 0;  // where a text's bytes are in the journal
+    size_t valueSize = 0;
     uint64_t seq = 0;
 };
 using Batch = std::vector<std::pair<std::string, PendingWrite>>;
@@ -450,8 +443,7 @@ JournalScan ScanJournal(const std::string& bytes, uint64_t boot) {
             }
             break;
         }
-        PendingWrite write{kind, h.number, nullptr, h.seq};
-        if (kind == EntryKind::Text) write.text = std::make_shared<ValueCopy>(key + h.keySize, h.valueSize);
+        const PendingWrite write{kind, h.number, (off_t)(at + sizeof h + h.keySize), h.valueSize, h.seq};
         scan.entries.emplace_back(std::string(key, h.keySize), write);
         at += size;
         expected = h.seq + 1;
@@ -503,8 +495,9 @@ bool ReadAll(int fd, off_t at, size_t size, std::string& out) {
 
 std::string Writes(size_t n) { return std::to_string(n) + (n == 1 ? " write" : " writes"); }
 
-// Stores the writes in one transaction. On failure nothing is stored and `error` says why.
-bool CommitBatch(sqlite3* db, const Batch& batch, std::string& error) {
+// Stores the writes in one transaction, reading their texts from the journal. On failure nothing is
+// stored and `error` says why.
+bool CommitBatch(sqlite3* db, int journal, const Batch& batch, std::string& error) {
     auto fail = [&](const std::string& why) {
         error = why;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -516,12 +509,14 @@ bool CommitBatch(sqlite3* db, const Batch& batch, std::string& error) {
     }
     Statement upsert(db, kUpsertSql), remove(db, kDeleteSql);
     if (!upsert.ok() || !remove.ok()) return fail(sqlite3_errmsg(db));
+    std::string text;
     for (const auto& [key, write] : batch) {
+        if (write.kind == EntryKind::Text && !ReadAll(journal, write.valueAt, write.valueSize, text))
+            return fail(std::string("cannot read the journal: ") + std::strerror(errno));
         sqlite3_stmt* stmt = write.kind == EntryKind::Removal ? remove.get() : upsert.get();
         bool bound = sqlite3_bind_text64(stmt, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
         if (write.kind == EntryKind::Text) {
-            bound = bound && sqlite3_bind_text64(stmt, 2, write.text->data(), write.text->size(), SQLITE_STATIC,
-                                                 SQLITE_UTF8) == SQLITE_OK;
+            bound = bound && sqlite3_bind_text64(stmt, 2, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
         } else if (write.kind == EntryKind::Number) {
             bound = bound && sqlite3_bind_int64(stmt, 2, write.number) == SQLITE_OK;
         }
@@ -546,6 +541,10 @@ struct SqliteSettingsStore::Journal {
     // a timer costs the writer far less than waking a thread), and the kick, for Flush and the end.
     int timer = -1;
     int kick = -1;
+    // The journal's first kMappedSize bytes, mapped, where entries that fit are stored (null where the
+    // file's blocks could not be set aside or mapped: entries are then written with pwritev).
+    char* map = nullptr;
+    size_t mapSize = 0;
 
     std::mutex mutex;
     std::condition_variable settled;  // raised after each commit the thread tried
@@ -571,6 +570,7 @@ struct SqliteSettingsStore::Journal {
             thread.join();
         }
         Drain();
+        if (map) ::munmap(map, mapSize);
         // Everything is in the database: the next start finds an empty journal.
         if (fd >= 0 && db && pending.empty()) (void)!::ftruncate(fd, 0);
         sqlite3_close_v2(db);
@@ -610,8 +610,6 @@ struct SqliteSettingsStore::Journal {
         h.valueSize = (uint32_t)valueSize;
         h.number = number;
         h.boot = boot;
-        std::shared_ptr<const ValueCopy> copy;
-        if (kind == EntryKind::Text) copy = std::make_shared<ValueCopy>(value, valueSize);
         if (durability == Durability::PowerCut) {
             h.flags = kValueHashed;
             h.valueHash = ValueHash(key.data(), key.size(), value, valueSize);
@@ -625,20 +623,34 @@ struct SqliteSettingsStore::Journal {
         h.seq = nextSeq;
         h.headerHash = HeaderHash(h);
         EntryTrailer trailer{h.seq, h.headerHash};
-        iovec parts[4] = {{&h, sizeof h},
-                          {const_cast<char*>(key.data()), key.size()},
-                          {const_cast<char*>(value), valueSize},
-                          {&trailer, sizeof trailer}};
+        const size_t size = sizeof h + key.size() + valueSize + sizeof trailer;
         // A write cut short leaves a partial entry that the next one overwrites, and that a start
         // after a crash leaves out by its trailer.
-        if (!WriteAll(fd, parts, 4, end) || (durability == Durability::PowerCut && ::fdatasync(fd) != 0)) {
+        bool written = true;
+        if (map && (size_t)end + size <= mapSize) {
+            // Stores into the mapped pages are in the file once made: a killed program leaves them in
+            // the operating system's copy as a write() would. The trailer goes last.
+            char* at = map + end;
+            std::memcpy(at, &h, sizeof h);
+            std::memcpy(at + sizeof h, key.data(), key.size());
+            StreamCopy(at + sizeof h + key.size(), value, valueSize);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            std::memcpy(at + size - sizeof trailer, &trailer, sizeof trailer);
+        } else {
+            iovec parts[4] = {{&h, sizeof h},
+                              {const_cast<char*>(key.data()), key.size()},
+                              {const_cast<char*>(value), valueSize},
+                              {&trailer, sizeof trailer}};
+            written = WriteAll(fd, parts, 4, end);
+        }
+        if (!written || (durability == Durability::PowerCut && ::fdatasync(fd) != 0)) {
             const int error = errno;
             lock.unlock();
             Log::Error("settings: cannot write key " + Quoted(key) + ": " + std::strerror(error));
             return false;
         }
-        pending[key] = {kind, number, std::move(copy), h.seq};
-        end += (off_t)(sizeof h + key.size() + valueSize + sizeof trailer);
+        pending[key] = {kind, number, end + (off_t)(sizeof h + key.size()), valueSize, h.seq};
+        end += (off_t)size;
         ++nextSeq;
         if (!timerSet) {
             itimerspec delay{};
@@ -710,7 +722,7 @@ struct SqliteSettingsStore::Journal {
             Batch batch(pending.begin(), pending.end());
             lock.unlock();
             std::string error;
-            const bool done = CommitBatch(db, batch, error);
+            const bool done = CommitBatch(db, fd, batch, error);
             lock.lock();
             ++attempts;
             if (done) {
@@ -806,7 +818,7 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
     bool stored = replay.empty();
     if (!stored) {
         std::string error;
-        stored = CommitBatch(j->db ? j->db : db_, Batch(replay.begin(), replay.end()), error);
+        stored = CommitBatch(j->db ? j->db : db_, fd, Batch(replay.begin(), replay.end()), error);
         if (stored)
             Log::Info("settings: " + Writes(replay.size()) + " left in " + Quoted(j->path) +
                       " by a run that did not close are stored");
@@ -841,6 +853,17 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
         j->failing = true;
     }
     j->nextSeq = scan.entries.empty() ? 1 : scan.entries.back().second.seq + 1;
+    // Entries are stored in mapped pages, with no call into the system: a write() of a game's state
+    // cost twice a copy, more after the program slept between moves. The blocks are set aside first,
+    // so that storing into a page never needs disk space the file system may not have (which would
+    // kill the program); where they cannot be, entries are written.
+    if (::fallocate(fd, 0, 0, (off_t)kMappedSize) == 0) {
+        void* mapped = ::mmap(nullptr, kMappedSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) {
+            j->map = static_cast<char*>(mapped);
+            j->mapSize = kMappedSize;
+        }
+    }
     try {
         Journal* raw = j.get();
         j->thread = std::thread([raw] { raw->Run(); });
@@ -980,8 +1003,15 @@ bool SqliteSettingsStore::HasKey(const std::string& key) const {
 
 std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
     if (journal_) {
-        if (auto write = journal_->Find(key))
-            return write->kind == EntryKind::Text ? std::string(write->text->data(), write->text->size()) : defaultValue;
+        if (auto write = journal_->Find(key)) {
+            if (write->kind != EntryKind::Text) return defaultValue;
+            // The entry stays in place until the database has it, and only this caller writes entries.
+            std::string text;
+            if (ReadAll(journal_->fd, write->valueAt, write->valueSize, text)) return text;
+            Log::Error("settings: cannot read key " + Quoted(key) + " back from " + Quoted(journal_->path) + ": " +
+                       std::strerror(errno));
+            return defaultValue;
+        }
     }
     std::string value = defaultValue;
     SelectRow(db_, key, [&](sqlite3_stmt* row) {

@@ -214,13 +214,19 @@ TEST_F(SettingsStoreTest, WriteBlockedByAnotherConnectionIsKeptInTheJournalAndSt
         ASSERT_TRUE(store->SetString("progress", "old"));
         ASSERT_TRUE(store->SetInt("coins", 5));
         ASSERT_TRUE(store->Flush());
+        // Larger than the part of the journal that is mapped, so it is written (as is what follows it).
+        const std::string huge(3 << 20, 'h');
         {
             ExclusiveLock lock(path);
             EXPECT_TRUE(store->SetString("progress", "new"));
+            EXPECT_TRUE(store->SetString("huge", huge));
             EXPECT_TRUE(store->SetInt("coins", 6));
             EXPECT_TRUE(store->DeleteKey("coins"));
+            EXPECT_TRUE(store->SetString("after", "the huge one"));
             // Read your writes: the journal answers before the database has them.
             EXPECT_EQ(store->GetString("progress"), "new");
+            EXPECT_EQ(store->GetString("huge"), huge);
+            EXPECT_EQ(store->GetString("after"), "the huge one");
             EXPECT_FALSE(store->HasKey("coins"));
             EXPECT_TRUE(store->Pending());
             EXPECT_FALSE(store->Flush()) << "the commit is refused while the lock is held";
@@ -236,6 +242,8 @@ TEST_F(SettingsStoreTest, WriteBlockedByAnotherConnectionIsKeptInTheJournalAndSt
     auto reopened = SqliteSettingsStore::Open(path);
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->GetString("progress"), "new");
+    EXPECT_EQ(reopened->GetString("huge"), std::string(3 << 20, 'h'));
+    EXPECT_EQ(reopened->GetString("after"), "the huge one");
     EXPECT_FALSE(reopened->HasKey("coins"));
     EXPECT_EQ(Errors(), 1);
 }
@@ -338,9 +346,12 @@ TEST_F(SettingsStoreTest, WritesLeftInTheJournalByACrashAreStoredAtTheNextOpen) 
     }
     EXPECT_EQ(SizeOf(journal), 0) << "a clean close leaves an empty journal";
     const std::string big(50000, 'x');
+    // Larger than the part of the journal that is mapped: it and the entries after it are written.
+    const std::string huge(3 << 20, 'h');
     ASSERT_EQ(CrashAfterWrites(path, Durability::Crash,
                                [&](SettingsStore& store) {
                                    store.SetString("UserProgress", big);
+                                   store.SetString("huge", huge);
                                    store.SetInt("coins", 9);
                                    store.DeleteKey("gone");
                                    store.SetString("kept", "newer");
@@ -355,10 +366,11 @@ TEST_F(SettingsStoreTest, WritesLeftInTheJournalByACrashAreStoredAtTheNextOpen) 
     auto store = SqliteSettingsStore::Open(path);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(Errors(), 0);
-    EXPECT_EQ(log.Count("304 writes left in", LogLevel::Info), 1);
-    EXPECT_EQ(SizeOf(journal), 0) << "stored at once, the journal starts empty";
+    EXPECT_EQ(log.Count("305 writes left in", LogLevel::Info), 1);
+    EXPECT_EQ(ReadBytes(journal).find_first_not_of('\0'), std::string::npos) << "stored at once, the journal starts empty";
     EXPECT_EQ(ReadDirectly(path, "kept"), "newer");
     EXPECT_EQ(store->GetString("UserProgress"), big);
+    EXPECT_EQ(store->GetString("huge"), huge);
     EXPECT_EQ(store->GetInt("coins"), 9);
     EXPECT_FALSE(store->HasKey("gone"));
     EXPECT_EQ(store->GetString("kept"), "newer");
@@ -373,23 +385,30 @@ TEST_F(SettingsStoreTest, AJournalEntryCutShortOrDamagedIsLeftOutAndTheOnesBefor
     struct Case {
         const char* name;
         Durability durability;
-        // Changes the journal's bytes; `last` is where the last entry's value begins.
-        std::function<void(std::string& bytes, size_t last)> damage;
+        // Changes the journal's bytes; `last` is where the last entry's value begins, `end` where the entry
+        // ends (the file may go on past it, with bytes no entry wrote).
+        std::function<void(std::string& bytes, size_t last, size_t end)> damage;
         bool lastKept;
         const char* warning;  // the fragment of the one warning, or null for none
     };
     const Case cases[] = {
-        {"cut short", Durability::Crash, [](std::string& b, size_t) { b.resize(b.size() - 5); }, false, "is cut short"},
-        {"cut inside the value", Durability::Crash, [](std::string& b, size_t last) { b.resize(last + 4); }, false,
+        {"cut short", Durability::Crash, [](std::string& b, size_t, size_t end) { b.resize(end - 5); }, false,
          "is cut short"},
-        {"trailer damaged", Durability::Crash, [](std::string& b, size_t) { b.back() ^= 0x40; }, false, "is cut short"},
-        {"synced value damaged", Durability::PowerCut, [](std::string& b, size_t last) { b[last + 3] ^= 0x01; }, false,
-         "fails its checksum"},
-        {"header damaged", Durability::Crash, [](std::string& b, size_t last) { b[last - 1 - 64 + 24] ^= 0x01; }, false,
-         nullptr},
-        {"bytes after the entries", Durability::Crash, [](std::string& b, size_t) { b += std::string(100, '\x5a'); },
+        {"cut inside the value", Durability::Crash, [](std::string& b, size_t last, size_t) { b.resize(last + 4); },
+         false, "is cut short"},
+        {"trailer damaged", Durability::Crash, [](std::string& b, size_t, size_t end) { b[end - 1] ^= 0x40; }, false,
+         "is cut short"},
+        {"synced value damaged", Durability::PowerCut, [](std::string& b, size_t last, size_t) { b[last + 3] ^= 0x01; },
+         false, "fails its checksum"},
+        {"header damaged", Durability::Crash, [](std::string& b, size_t last, size_t) { b[last - 1 - 64 + 24] ^= 0x01; },
+         false, nullptr},
+        {"bytes after the entries", Durability::Crash,
+         [](std::string& b, size_t, size_t end) {
+             b.resize(end);
+             b += std::string(100, '\x5a');
+         },
          true, nullptr},
-        {"nothing changed, synced", Durability::PowerCut, [](std::string&, size_t) {}, true, nullptr},
+        {"nothing changed, synced", Durability::PowerCut, [](std::string&, size_t, size_t) {}, true, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,7 +429,7 @@ TEST_F(SettingsStoreTest, AJournalEntryCutShortOrDamagedIsLeftOutAndTheOnesBefor
         std::string bytes = ReadBytes(journal);
         const size_t last = bytes.rfind(lastValue);
         ASSERT_NE(last, std::string::npos);
-        c.damage(bytes, last);
+        c.damage(bytes, last, last + lastValue.size() + 16);
         WriteBytes(journal, bytes);
 
         log.Clear();
@@ -440,15 +459,18 @@ TEST_F(SettingsStoreTest, TheThreadCatchesUpAndTheJournalStartsOverInsteadOfGrow
     auto store = SqliteSettingsStore::Open(path);
     ASSERT_NE(store, nullptr);
     const std::string value(10000, 'v');
+    off_t firstSize = -1;
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(store->SetString("state", value + std::to_string(i)));
         ASSERT_TRUE(store->SetInt("coins", i));
         ASSERT_TRUE(store->Flush());
         EXPECT_FALSE(store->Pending());
+        if (i == 0) firstSize = SizeOf(journal);
     }
     EXPECT_EQ(ReadDirectly(path, "state"), value + "49");
     EXPECT_EQ(ReadDirectly(path, "coins"), "49");
-    EXPECT_LT(SizeOf(journal), 2 * (off_t)value.size()) << "each round starts at the journal's beginning";
+    EXPECT_EQ(SizeOf(journal), firstSize) << "the journal does not grow";
+    EXPECT_LT(ReadBytes(journal).find(value + "49"), value.size()) << "each round starts at the journal's beginning";
     // Without waiting, the thread commits on its own shortly after.
     ASSERT_TRUE(store->SetString("state", "on its own"));
     for (int i = 0; i < 500 && store->Pending(); ++i) usleep(10000);
