@@ -9,13 +9,14 @@ namespace septet {
 
 // ---- Behaviour ----
 
-Behaviour::~Behaviour() = default;
+Behaviour::~Behaviour() { ViewChanges::Note(); }
 
 World& Behaviour::world() const { return view_->world(); }
 
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ViewChanges::Note();
     if (!view_ || !view_->world_ || !view_->ActiveInHierarchy()) return;
     if (enabled) view_->world_->RunEnable(this);
     else view_->world_->RunDisable(this);
@@ -51,6 +52,7 @@ void Sequence::promise_type::unhandled_exception() {
 View::View(std::string name_) : name(std::move(name_)) {}
 
 View::~View() {
+    ViewChanges::Note();
     // Children first, so a child's components never outlive their parent's.
     children_.clear();
     components_.clear();
@@ -68,6 +70,7 @@ View* View::AddChild(const std::string& childName) {
     raw->world_ = world_;
     raw->activeInHierarchy_ = activeInHierarchy_;
     children_.push_back(std::move(child));
+    ViewChanges::Note();
     return raw;
 }
 
@@ -84,6 +87,7 @@ void View::SetParent(View* newParent, bool worldPositionStays) {
     siblings.erase(it);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    ViewChanges::Note();
     if (worldPositionStays) SetPosition(worldPos.xy());
     RefreshActive();
     bool nowActive = ActiveInHierarchy();
@@ -107,6 +111,7 @@ void View::SetSiblingIndex(int index) {
     auto self = std::move(s[from]);
     s.erase(s.begin() + from);
     s.insert(s.begin() + index, std::move(self));
+    ViewChanges::Note();
 }
 
 void View::SetAsLastSibling() {
@@ -157,6 +162,7 @@ void View::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    ViewChanges::Note();
     RefreshActive();
     bool now = ActiveInHierarchy();
     if (was != now) PropagateActive(now);
@@ -280,6 +286,7 @@ void View::Attach(std::unique_ptr<Behaviour> component) {
     raw->view_ = this;
     if (raw->graphicKind_ != Behaviour::GraphicKind::None) ++graphicCount_;
     components_.push_back(std::move(component));
+    ViewChanges::Note();
     if (world_) world_->Register(raw);
 }
 

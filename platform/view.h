@@ -12,6 +12,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/sequence.h"
+#include "platform/view_changes.h"
 
 namespace septet {
 
@@ -88,7 +89,10 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    void SetGraphicKind(GraphicKind kind) { graphicKind_ = kind; }
+    void SetGraphicKind(GraphicKind kind) {
+        graphicKind_ = kind;
+        ViewChanges::Note();
+    }
 
 private:
     friend class View;
@@ -111,25 +115,28 @@ public:
     ~View() override;
 
     std::string name;
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition;
-    Vec2 sizeDelta{100, 100};
-    Vec3 localScale{1, 1, 1};
-    float localRotation = 0;  // degrees, counter-clockwise
+    // The geometry is tracked (platform/view_changes.h): a write that changes it is counted, so the
+    // hit test knows when its list of targets no longer stands.
+    Tracked<Vec2> anchorMin{Vec2{0.5f, 0.5f}};
+    Tracked<Vec2> anchorMax{Vec2{0.5f, 0.5f}};
+    Tracked<Vec2> pivot{Vec2{0.5f, 0.5f}};
+    Tracked<Vec2> anchoredPosition;
+    Tracked<Vec2> sizeDelta{Vec2{100, 100}};
+    Tracked<Vec3> localScale{Vec3{1, 1, 1}};
+    Tracked<float> localRotation = 0;  // degrees, counter-clockwise
 
     // Offsets that animation clips play on top of the layout; they never change the layout itself.
-    Vec2 animOffset;
-    Vec2 animScale{1, 1};
-    float animRotation = 0;
+    Tracked<Vec2> animOffset;
+    Tracked<Vec2> animScale{Vec2{1, 1}};
+    Tracked<float> animRotation = 0;
+    // Opacity only draws: a view the player cannot see still takes the pointer, so it is not tracked.
     float animAlpha = 1;
     // Opacity of this view and everything below it.
     float alpha = 1;
 
     // A view with its own drawing layer is drawn after the base layer, by order, and hit-tested first.
-    bool overrideSorting = false;
-    int sortingOrder = 0;
+    Tracked<bool> overrideSorting = false;
+    Tracked<int> sortingOrder = 0;
 
     // Tree.
     View* parent() const { return parent_; }

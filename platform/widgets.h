@@ -13,7 +13,7 @@ class Graphic : public Behaviour {
 public:
     Graphic() { SetGraphicKind(GraphicKind::Other); }
     Color color = Color::White();
-    bool raycastTarget = true;
+    Tracked<bool> raycastTarget = true;  // counted: the hit test reads it
 };
 
 // Sprites are named procedural shapes: "" or "rect" (a plain or rounded rectangle), "circle",

@@ -102,6 +102,7 @@ void World::DestroyBehaviour(Behaviour* b) {
     if (b->destroyed_) return;
     RunDisable(b);
     b->destroyed_ = true;
+    ViewChanges::Note();
     sequences_.Stop(b, b->serial_);
     clock_.ResumeGameTime(b);  // a behaviour's pause request goes with it
     b->subscriptions_.clear();
@@ -147,6 +148,7 @@ void World::DestroyImmediate(View* view) {
     if (it == siblings.end()) return;
     std::unique_ptr<View> doomed = std::move(*it);
     siblings.erase(it);
+    ViewChanges::Note();
     doomed.reset();
 }
 
@@ -276,13 +278,30 @@ void AddDrawItems(const WalkedView& w, std::vector<DrawItem>& out) {
 }
 }  // namespace
 
-View* World::HitTest(Vec2 p) {
+void World::WalkIfChanged() {
+    // The count is read before the walk: a change made during it (none is) would show as a later count.
+    const std::uint64_t now = ViewChanges::Count();
+    if (walkValid_ && walkCount_ == now) return;
     WalkInDrawOrder(*root_, walk_);
-    for (auto it = walk_.rbegin(); it != walk_.rend(); ++it) {
-        if (!TakesPointer(*it->view)) continue;
-        Affine2 inv;
-        if (it->toCanvas.TryInverse(inv) && it->rect.Contains(inv.Apply(p))) return it->view;
+    walkCount_ = now;
+    walkValid_ = true;
+}
+
+View* World::HitTest(Vec2 p) {
+    const std::uint64_t now = ViewChanges::Count();
+    if (!pointerTargetsValid_ || pointerTargetsCount_ != now) {
+        WalkIfChanged();
+        pointerTargets_.clear();
+        for (const WalkedView& w : walk_) {
+            Affine2 inv;
+            // A view scaled to nothing covers no point.
+            if (TakesPointer(*w.view) && w.toCanvas.TryInverse(inv)) pointerTargets_.push_back({w.view, inv, w.rect});
+        }
+        pointerTargetsCount_ = walkCount_;
+        pointerTargetsValid_ = true;
     }
+    for (auto it = pointerTargets_.rbegin(); it != pointerTargets_.rend(); ++it)
+        if (it->rect.Contains(it->fromCanvas.Apply(p))) return it->view;
     return nullptr;
 }
 
@@ -290,7 +309,10 @@ DrawList World::BuildDrawList() {
     DrawList list;
     list.clearColor = cameraColor;
     list.canvasSize = canvasSize_;
+    // The walk is made afresh: opacity, which only draws, is not counted as a change.
+    walkCount_ = ViewChanges::Count();
     WalkInDrawOrder(*root_, walk_);
+    walkValid_ = true;
     for (const WalkedView& w : walk_) AddDrawItems(w, list.items);
     return list;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -133,7 +134,8 @@ public:
     void ReloadScreen(const std::string& name);
     const std::string& activeScreen() const { return activeScreen_; }
 
-    // Topmost view whose graphic takes the pointer at a canvas point (layers first).
+    // Topmost view whose graphic takes the pointer at a canvas point (layers first). Reads the list of
+    // pointer targets the last walk left while no view changed since (see ViewChanges).
     View* HitTest(Vec2 canvasPosition);
     DrawList BuildDrawList();
     // Nothing scheduled: no running sequence, no playing animation, no pending destruction or input.
@@ -187,6 +189,15 @@ private:
     void DestroyBehaviour(Behaviour* b);
     void TearDown(View* view);
     void FlushDestroys();
+    // Fills walk_ unless it already holds the tree as it stands.
+    void WalkIfChanged();
+
+    // A view that takes the pointer: its rectangle and the transform from the canvas into it.
+    struct PointerTarget {
+        View* view;
+        Affine2 fromCanvas;
+        Rect rect;
+    };
 
     WorldServices services_;
     Log log_;
@@ -254,6 +265,13 @@ private:
     SequenceScheduler sequences_;
     InputRouter input_;
     std::vector<WalkedView> walk_;  // reused by each walk
+    // The ViewChanges count each list was made at: it stands while the count has not moved. A world
+    // starts with both stale, since its count is unknown.
+    std::uint64_t walkCount_ = 0;
+    bool walkValid_ = false;
+    std::vector<PointerTarget> pointerTargets_;  // drawing order: the last one containing a point is on top
+    std::uint64_t pointerTargetsCount_ = 0;
+    bool pointerTargetsValid_ = false;
     std::vector<Ref<View>> endOfFrameDestroys_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::map<std::string, TemplateFn> templates_;

@@ -78,7 +78,7 @@ void NumberedBrick::UpdateColors(const ThemePreset& theme) {
 void NumberedBrick::DoLocalMove(Vec2 position, std::function<void()> onComplete) {
     StartSequence(MoveHelper::DoInterpolation(
         moveDuration,
-        [this, start = view().anchoredPosition, position](float f) {
+        [this, start = view().anchoredPosition.get(), position](float f) {
             view().anchoredPosition = f >= 1 ? position : start + (position - start) * f;
             return true;
         },

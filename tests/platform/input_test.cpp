@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/pointer_cursor.h"
 #include "tests/support/harness.h"
 
@@ -116,6 +118,133 @@ TEST_F(InputTest, HitTestingRespectsOrderLayersRaycastTargetAndActivity) {
     EXPECT_EQ(t.world().HitTest({60, 10}), cover);
     cover->Get<Image>()->SetEnabled(false);
     EXPECT_EQ(t.world().HitTest({60, 10}), nullptr);
+}
+
+// The hit test reads a list of targets kept from the last walk; whatever changes a view between two
+// hit tests of one frame must show in the second. Each case hit-tests a fresh scene, makes one change
+// and hit-tests the same point again.
+TEST(HitTestAfterAChange, FindsTheViewAsItNowStands) {
+    struct Scene {
+        testing::TestWorld t;
+        View* a;
+        View* inner;
+        View* b;
+        Scene() {
+            // As the input fixture: a (0,0)-(100,100) holding inner (25,25)-(75,75); b (200,0)-(300,100).
+            a = AddBox(t.world().root(), "a", {0, 0}, {100, 100});
+            inner = AddBox(*a, "inner", {25, 25}, {50, 50});
+            b = AddBox(t.world().root(), "b", {200, 0}, {100, 100});
+            t.RunFrames(1);
+        }
+        View& root() { return t.world().root(); }
+    };
+    struct Case {
+        const char* what;
+        Vec2 at;
+        std::function<void(Scene&)> prepare;  // before the first hit test
+        std::function<void(Scene&)> change;   // between the two
+        std::string before, after;           // view names, "" for nothing
+    };
+    auto none = [](Scene&) {};
+    auto bOverA = [](Scene& s) { s.b->anchoredPosition = {0, 0}; };
+    const Vec2 mid{50, 50}, inB{250, 50};
+    const std::vector<Case> cases = {
+        {"moved away", mid, none, [](Scene& s) { s.inner->anchoredPosition = {60, 60}; }, "inner", "a"},
+        {"moved by one member", mid, none, [](Scene& s) { s.inner->anchoredPosition.x = 60; }, "inner", "a"},
+        {"moved by a compound write", mid, none, [](Scene& s) { s.inner->anchoredPosition.y += 40; }, "inner", "a"},
+        {"its parent moved", mid, none, [](Scene& s) { s.a->anchoredPosition = {400, 400}; }, "inner", ""},
+        {"another view moved over the point", mid, none, bOverA, "inner", "b"},
+        {"resized", mid, none, [](Scene& s) { s.inner->sizeDelta = {10, 10}; }, "inner", "a"},
+        {"its pivot moved", mid, none, [](Scene& s) { s.inner->pivot = {1, 1}; }, "inner", "a"},
+        {"its anchors stretched it", {90, 90}, none, [](Scene& s) { s.inner->anchorMax = {1, 1}; }, "a", "inner"},
+        {"its parent resized moves its anchor", mid,
+         [](Scene& s) {
+             s.inner->anchorMin = s.inner->anchorMax = {1, 1};
+             s.inner->anchoredPosition = {-75, -75};
+         },
+         [](Scene& s) { s.a->sizeDelta = {200, 200}; }, "inner", "a"},
+        {"its parent grew under the point", {150, 50}, none, [](Scene& s) { s.a->sizeDelta = {200, 100}; }, "", "a"},
+        {"scaled to nothing", mid, none, [](Scene& s) { s.inner->localScale = {0, 0, 1}; }, "inner", "a"},
+        {"scaled by a clip", mid, none, [](Scene& s) { s.inner->animScale = {0.2f, 0.2f}; }, "inner", "a"},
+        {"offset by a clip", mid, none, [](Scene& s) { s.inner->animOffset = {100, 0}; }, "inner", "a"},
+        {"rotated", mid, none, [](Scene& s) { s.inner->localRotation = 180; }, "inner", "a"},
+        {"rotated by a clip", mid, none, [](Scene& s) { s.inner->animRotation = 180; }, "inner", "a"},
+        {"hidden", mid, none, [](Scene& s) { s.inner->SetActive(false); }, "inner", "a"},
+        {"its parent hidden", mid, none, [](Scene& s) { s.a->SetActive(false); }, "inner", ""},
+        {"shown again", mid, [](Scene& s) { s.inner->SetActive(false); }, [](Scene& s) { s.inner->SetActive(true); },
+         "a", "inner"},
+        {"no longer a target", mid, none, [](Scene& s) { s.inner->Get<Image>()->raycastTarget = false; }, "inner", "a"},
+        {"its graphic disabled", mid, none, [](Scene& s) { s.inner->Get<Image>()->SetEnabled(false); }, "inner", "a"},
+        {"destroyed", mid, none, [](Scene& s) { s.t.world().DestroyImmediate(s.inner); }, "inner", "a"},
+        {"destroyed with its parent", mid, none, [](Scene& s) { s.t.world().DestroyImmediate(s.a); }, "inner", ""},
+        {"re-parented away", mid, none, [](Scene& s) { s.inner->SetParent(s.b); }, "inner", "a"},
+        {"re-parented under the point", inB, none, [](Scene& s) { s.inner->SetParent(s.b); }, "b", "inner"},
+        {"re-parented keeping its place", mid, bOverA, [](Scene& s) { s.inner->SetParent(s.b, true); }, "b", "inner"},
+        {"re-ordered below its sibling", mid, bOverA, [](Scene& s) { s.b->SetAsFirstSibling(); }, "b", "inner"},
+        {"given its own layer", mid, bOverA, [](Scene& s) { s.a->overrideSorting = true; }, "b", "inner"},
+        {"its layer ordered higher", mid,
+         [](Scene& s) {
+             s.b->anchoredPosition = {0, 0};
+             s.a->overrideSorting = s.b->overrideSorting = true;
+             s.a->sortingOrder = 1;
+             s.b->sortingOrder = 2;
+         },
+         [](Scene& s) { s.a->sortingOrder = 3; }, "b", "inner"},
+        {"a view added on top", mid, none, [](Scene& s) { AddBox(s.root(), "top", {0, 0}, {100, 100}); }, "inner",
+         "top"},
+        {"a graphic added", mid,
+         [](Scene& s) {
+             View* plain = s.root().AddChild("plain");
+             plain->Stretch();
+         },
+         [](Scene& s) { s.t.world().FindView("plain")->Add<Image>(); }, "inner", "plain"},
+        {"written with the value it had", mid, none, [](Scene& s) { s.inner->anchoredPosition = {25, 25}; }, "inner",
+         "inner"},
+        {"a frame ran", mid, none, [](Scene& s) { s.t.RunFrames(1); }, "inner", "inner"},
+    };
+    auto name = [](View* v) { return v ? v->name : std::string(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        c.prepare(s);
+        EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.before);
+        s.t.world().BuildDrawList();  // the draw list's walk also leaves what it found
+        EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.before);
+        c.change(s);
+        EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.after);
+    }
+}
+
+// A press handler that moves its view: the release delivered in the same frame hit-tests the view
+// where it now is, so there is no click once it has moved from under the pointer.
+TEST(HitTestAfterAChange, AReleaseAfterAPressThatMovedTheViewSeesItMoved) {
+    class Jumper : public Behaviour {
+    public:
+        Vec2 jump;
+        int clicks = 0;
+        int PointerHandlers() const override { return kHandlesPointerDown | kHandlesPointerClick; }
+        void OnPointerDown(const PointerEvent&) override { view().anchoredPosition += jump; }
+        void OnPointerClick(const PointerEvent&) override { ++clicks; }
+    };
+    struct Case {
+        const char* what;
+        Vec2 jump;
+        int clicks;
+    };
+    const Case cases[] = {{"stays", {0, 0}, 1}, {"moves within reach", {10, 0}, 1}, {"moves away", {300, 0}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TestWorld t;
+        View* v = AddBox(t.world().root(), "jumper", {100, 100}, {100, 100});
+        auto* jumper = v->Add<Jumper>();
+        jumper->jump = c.jump;
+        t.RunFrames(1);
+        EXPECT_EQ(t.world().HitTest({150, 150}), v);
+        t.world().PointerDown({150, 150});
+        t.world().PointerUp({150, 150});
+        t.RunFrames(1);
+        EXPECT_EQ(jumper->clicks, c.clicks);
+    }
 }
 
 TEST_F(InputTest, LayersDrawAfterTheBaseLayerInOrder) {
