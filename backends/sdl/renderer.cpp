@@ -1,7 +1,10 @@
 #include "backends/sdl/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +15,7 @@
 #endif
 
 #include "backends/sdl/png_writer.h"
+#include "backends/sdl/side_by_side.h"
 #include "platform/draw_damage.h"
 #include "platform/sprites.h"
 
@@ -327,6 +331,12 @@ void Renderer::Submit(const TextTexture* texture, const SDL_Vertex* vertices, in
         SDL_Surface* s = texture->image;
         image = {(const uint32_t*)s->pixels, s->w, s->h, s->pitch / 4};
     }
+    if (recording_) {
+        recorded_.push_back({image, recordedVertices_.size(), (size_t)count, recordedIndices_.size(), (size_t)indexCount});
+        recordedVertices_.insert(recordedVertices_.end(), vertices, vertices + count);
+        if (indices) recordedIndices_.insert(recordedIndices_.end(), indices, indices + indexCount);
+        return;
+    }
     raster_->Triangles(vertices, count, indices, indexCount, texture ? &image : nullptr);
 }
 
@@ -491,6 +501,10 @@ void Renderer::BeginFrame(const DrawList& list) {
 }
 
 void Renderer::Draw(const DrawList& list) {
+    if (raster_ && bandThreads_ > 1) {
+        DrawInBands(list);
+        return;
+    }
     BeginFrame(list);
     SetClip(nullptr);
     FillOpaque(nullptr, ToSdl(list.clearColor));
@@ -502,6 +516,78 @@ void Renderer::Draw(const DrawList& list) {
     boundsMapping_ = mapping_;
     Flush();
     SetClip(nullptr);
+    TrimCaches();
+    ++frame_;
+}
+
+// Every item is turned into triangles (text rendered, fonts opened: the caches are touched by one
+// thread at a time) while the other threads clear the bands, which is where the canvas's fresh pages
+// are faulted in and zeroed; then each band draws all the triangles clipped to itself on a rasteriser
+// of its own. A row's pixels do not depend on the rows the clip lets through (edges step exactly
+// from row to row, colours and texture coordinates are worked out afresh on each row), so the bands
+// together give the pixels of one whole draw.
+void Renderer::DrawInBands(const DrawList& list) {
+    BeginFrame(list);
+    const Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
+    const SDL_Color clear = ToSdl(list.clearColor);
+    const int width = raster_->width(), height = raster_->height();
+    // Twice as many bands as threads, so a thread that drew a plain band takes another.
+    const int bands = std::clamp(height / 64, 1, bandThreads_ * 2);
+    auto rowsOf = [&](int band) {
+        int top = (int)((long long)height * band / bands), bottom = (int)((long long)height * (band + 1) / bands);
+        return SDL_Rect{0, top, width, bottom - top};
+    };
+    std::mutex lock;
+    std::condition_variable done;
+    bool recorded = false, failed = true;
+    std::atomic<int> nextClear{0}, nextDraw{0};
+    RunSideBySide(bandThreads_, bandThreads_, [&](int worker) {
+        if (worker == 0) {
+            // Whatever happens, the others stop waiting.
+            struct Announce {
+                std::mutex& lock;
+                std::condition_variable& done;
+                bool& recorded;
+                ~Announce() {
+                    std::lock_guard<std::mutex> hold(lock);
+                    recorded = true;
+                    done.notify_all();
+                }
+            } announce{lock, done, recorded};
+            recorded_.clear();
+            recordedVertices_.clear();
+            recordedIndices_.clear();
+            recording_ = true;
+            bounds_.resize(list.items.size());
+            for (size_t i = 0; i < list.items.size(); ++i) bounds_[i] = DrawItemAt(list.items[i], canvasToOutput);
+            Flush();
+            recording_ = false;
+            failed = false;
+        }
+        SoftRaster raster(*raster_);
+        for (int band = nextClear++; band < bands; band = nextClear++) {
+            SDL_Rect rows = rowsOf(band);
+            raster.SetClip(&rows);
+            raster.Fill(rows, {clear.r, clear.g, clear.b, 255});
+        }
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            done.wait(hold, [&] { return recorded; });
+            if (failed) return;
+        }
+        for (int band = nextDraw++; band < bands; band = nextDraw++) {
+            SDL_Rect rows = rowsOf(band), clip;
+            if (!SDL_IntersectRect(&rows, &canvasRect_, &clip)) continue;
+            raster.SetClip(&clip);
+            for (const Recorded& r : recorded_)
+                raster.Triangles(recordedVertices_.data() + r.firstVertex, (int)r.vertexCount,
+                                 r.indexCount ? recordedIndices_.data() + r.firstIndex : nullptr, (int)r.indexCount,
+                                 r.image.pixels ? &r.image : nullptr);
+        }
+    });
+    recording_ = false;
+    boundsMapping_ = mapping_;
+    raster_->SetClip(nullptr);
     TrimCaches();
     ++frame_;
 }
@@ -875,6 +961,7 @@ std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, 
     }
     c->renderer_ = Renderer::Create(c->surface_, fonts, error);
     if (!c->renderer_) return nullptr;
+    c->renderer_->SetBandThreads(ScreenshotThreads());
     return c;
 }
 

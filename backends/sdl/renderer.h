@@ -3,6 +3,7 @@
 // images, every item through its own transform into the canvas fitted in the output.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ public:
     // every item over them is drawn again, clipped to them. Returns the output rectangles that
     // changed, for the caller to present; empty when nothing did.
     std::vector<SDL_Rect> DrawChanges(const DrawList& list, const DrawList* previous);
+    // Into a surface: whole redraws are cut into bands of rows drawn side by side on up to that many
+    // threads, made for the redraw and joined before it returns (1, the default: on the calling
+    // thread). The pixels are the same either way.
+    void SetBandThreads(int threads) { bandThreads_ = std::max(1, threads); }
     const CanvasMapping& mapping() const { return mapping_; }
     // Output size in pixels.
     void OutputSize(int& width, int& height) const;
@@ -100,6 +105,8 @@ private:
                          SDL_Color color);
     void Flush();
     void TrimCaches();
+    // The items of a whole redraw as triangles, then drawn band by band.
+    void DrawInBands(const DrawList& list);
 
     SDL_Renderer* target_;
     // The rasteriser samples images without filtering, so text is rendered at its exact size for it.
@@ -120,6 +127,16 @@ private:
     bool measuring_ = false;
     float coverMin_[2] = {0, 0}, coverMax_[2] = {0, 0};
     bool covered_ = false;
+    // While a whole redraw is recorded for its bands: what the rasteriser would have been handed.
+    struct Recorded {
+        RasterImage image;  // no pixels: untextured
+        size_t firstVertex, vertexCount, firstIndex, indexCount;
+    };
+    int bandThreads_ = 1;
+    bool recording_ = false;
+    std::vector<Recorded> recorded_;
+    std::vector<SDL_Vertex> recordedVertices_;
+    std::vector<int> recordedIndices_;
 };
 
 // The rounded sizes text textures are rendered at on filtering renderers: whole pixels up to 24, then

@@ -158,6 +158,30 @@ TEST_F(PartialRedrawTest, OnlyTheChangedPlaceIsRedrawn) {
     EXPECT_EQ(all[0].h, 700);
 }
 
+TEST_F(PartialRedrawTest, BandsDrawnSideBySideGiveThePixelsOfOneWholeDraw) {
+    DrawList list = Screen();
+    // Text drawn over a band's seam, and a half-transparent ring across several.
+    list.items.push_back(Label("Seam 8", {180, 3.6f * 64 + 10}, 40));
+    list.items.push_back(Shape("ring", {200, 330}, {300, 300}, {0.3f, 0.2f, 0.9f, 0.6f}));
+    list.items.back().ringThickness = 0.2f;
+    auto whole = MakeTarget();
+    whole->renderer->Draw(list);
+    for (int threads : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        auto banded = MakeTarget();
+        banded->renderer->SetBandThreads(threads);
+        banded->renderer->Draw(list);
+        EXPECT_EQ(DifferingPixels(banded->surface, whole->surface), 0);
+        // A partial redraw after a banded one still knows where everything was drawn.
+        DrawList after = list;
+        after.items[after.items.size() - 4].text = "64";
+        EXPECT_FALSE(banded->renderer->DrawChanges(after, &list).empty());
+        auto fresh = MakeTarget();
+        fresh->renderer->Draw(after);
+        EXPECT_EQ(DifferingPixels(banded->surface, fresh->surface), 0);
+    }
+}
+
 TEST_F(PartialRedrawTest, AScreenshotAfterAnotherEqualsOneDrawnFresh) {
     DrawList before = Screen();
     DrawList after = before;
