@@ -98,8 +98,20 @@ private:
         const Uint32* above = y > 0 ? Row(y - 1) : nullptr;
         if (fast_) {
             // The difference of the pixels as they lie (blue, green, red, alpha in memory), its red and
-            // blue bytes then swapped: the byte-wise difference commutes with moving bytes.
-            for (int x = 0; x < width_; ++x) {
+            // blue bytes then swapped: the byte-wise difference commutes with moving bytes. Four
+            // pixels at a time in vector registers where the compiler has them.
+            typedef uint8_t Bytes __attribute__((vector_size(16)));
+            typedef uint32_t Words __attribute__((vector_size(16)));
+            int x = 0;
+            for (; x + 4 <= width_; x += 4) {
+                Bytes c, p = {};
+                std::memcpy(&c, in + x, 16);
+                if (above) std::memcpy(&p, above + x, 16);
+                Words d = (Words)(c - p);
+                d = (d & 0xFF00FF00u) | ((d >> 16) & 0xFFu) | ((d & 0xFFu) << 16);
+                std::memcpy(line + 1 + (size_t)x * 4, &d, 16);
+            }
+            for (; x < width_; ++x) {
                 uint32_t d = above ? ByteDifference(in[x], above[x]) : in[x];
                 d = (d & 0xFF00FF00u) | ((d >> 16) & 0xFFu) | ((d & 0xFFu) << 16);
                 std::memcpy(line + 1 + (size_t)x * 4, &d, 4);

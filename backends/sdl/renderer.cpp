@@ -25,7 +25,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr size_t kMaxTextTextures = 512;
-constexpr size_t kMaxFonts = 48;
 constexpr size_t kMaxWidths = 4096;
 
 SDL_Color ToSdl(const Color& c) {
@@ -400,25 +399,30 @@ Renderer::~Renderer() {
         if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         if (t.second.image) SDL_FreeSurface(t.second.image);
     }
-    for (auto& f : fonts_) TTF_CloseFont(f.second);
+    for (OpenFont& f : fonts_)
+        if (f.font) TTF_CloseFont(f.font);
 }
 
+// One font object per file, set to each size as it is asked for. A fresh object per size meant a
+// face of its own, which FreeType's autohinter analysed again and HarfBuzz planned its shaping for
+// again: about twice what the text of a first frame cost. The glyphs come out the same.
 TTF_Font* Renderer::Font(Face face, int pixelSize) {
-    auto key = std::make_pair((int)face, pixelSize);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kMaxFonts) {
-        // Sizes come and go with scale animations; dropping them all is simpler than tracking use and
-        // costs one reopen of the few sizes on screen.
-        for (auto& f : fonts_) TTF_CloseFont(f.second);
-        fonts_.clear();
+    OpenFont& open = fonts_[(int)face];
+    if (open.font && open.size == pixelSize) return open.font;
+    if (open.font) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            open.size = 0;
+            return nullptr;
+        }
+        open.size = pixelSize;
+        return open.font;
     }
     auto& data = fontData_[(int)face].bytes;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!font) return nullptr;
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    fonts_[key] = font;
+    open = {font, pixelSize};
     return font;
 }
 

@@ -114,7 +114,12 @@ private:
     Feather feather_;
     CanvasMapping mapping_;
     FontData fontData_[3];
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    // Each face's one font object, at the size it was last asked for (TTF_SetFontSize).
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    OpenFont fonts_[3];
     std::map<std::tuple<int, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, std::string>, float> widths_;
     std::vector<SDL_Vertex> batch_;
