@@ -544,6 +544,7 @@ void Renderer::DrawInBands(const DrawList& list) {
     std::mutex lock;
     std::condition_variable done;
     bool recorded = false, failed = true;
+    int cleared = 0;
     std::atomic<int> nextClear{0}, nextDraw{0};
     RunSideBySide(bandThreads_, bandThreads_, [&](int worker) {
         if (worker == 0) {
@@ -573,10 +574,13 @@ void Renderer::DrawInBands(const DrawList& list) {
             SDL_Rect rows = rowsOf(band);
             raster.SetClip(&rows);
             raster.Fill(rows, {clear.r, clear.g, clear.b, 255});
+            std::lock_guard<std::mutex> hold(lock);
+            if (++cleared == bands) done.notify_all();
         }
         {
+            // No band is drawn before every band is cleared: another thread may still be clearing it.
             std::unique_lock<std::mutex> hold(lock);
-            done.wait(hold, [&] { return recorded; });
+            done.wait(hold, [&] { return recorded && cleared == bands; });
             if (failed) return;
         }
         for (int band = nextDraw++; band < bands; band = nextDraw++) {
