@@ -93,6 +93,14 @@ const char* StopSignalName(int signal) {
     }
 }
 
+// Whether the run draws anything: a window, or a screenshot asked for on the command line or in the
+// script.
+bool NeedsVideo(const Options& options, const std::vector<ScriptCommand>& script) {
+    if (!options.headless || !options.screenshotFile.empty()) return true;
+    return std::any_of(script.begin(), script.end(),
+                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
+}
+
 class Program {
 public:
     Program(const ProgramContent& content, const Options& options, ProgramVideo* video)
@@ -144,6 +152,7 @@ int Program::Run(std::vector<ScriptCommand> script, bool hasScript) {
     SetDataRoot(dataFolder_);
     for (const std::string& font : FontPaths(dataFolder_))
         if (!IsFile(font)) return Fail("missing font file '" + font + "'");
+    if (video_ && options_.headless && NeedsVideo(options_, script)) video_->PrepareScreenshots(dataFolder_);
 
     if (hasScript) {
         player_ = std::make_unique<ScriptPlayer>(std::move(script), options_.scriptFile);
@@ -276,14 +285,6 @@ int Program::RunHeadless() {
         if (world_->app().quitRequested) break;
     }
     return 0;
-}
-
-// Whether the run draws anything: a window, or a screenshot asked for on the command line or in the
-// script.
-bool NeedsVideo(const Options& options, const std::vector<ScriptCommand>& script) {
-    if (!options.headless || !options.screenshotFile.empty()) return true;
-    return std::any_of(script.begin(), script.end(),
-                       [](const ScriptCommand& c) { return c.kind == ScriptCommand::Kind::Screenshot; });
 }
 
 }  // namespace

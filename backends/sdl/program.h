@@ -55,6 +55,9 @@ public:
     virtual void AfterDisplay() = 0;
     // The window's frame loop, until the player quits, a signal or the script ends it; the exit status.
     virtual int RunWindow(WindowSession& session) = 0;
+    // A headless run that will take screenshots says so once the data folder is known, before the
+    // world starts: the drawing may get ready meanwhile, on a thread of its own.
+    virtual void PrepareScreenshots(const std::string& dataFolder) { (void)dataFolder; }
     virtual bool Screenshot(World& world, const std::string& dataFolder, const std::string& file, std::string& error) = 0;
     // A message box, where a display is up.
     virtual void ShowError(const std::string& message) = 0;

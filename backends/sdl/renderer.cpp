@@ -367,30 +367,55 @@ void Renderer::FillOpaque(const SDL_Rect* rect, SDL_Color color) {
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
+std::unique_ptr<OpenedFonts> OpenedFonts::Open(const FontFiles& files, std::string& error) {
+    std::unique_ptr<OpenedFonts> opened(new OpenedFonts());
+    const std::string* paths[3] = {&files.sans, &files.sansBold, &files.icons};
+    for (int i = 0; i < 3; ++i) {
+        std::vector<unsigned char>& data = opened->bytes_[i];
+        if (!ReadFile(*paths[i], data)) {
+            error = "cannot read font file '" + *paths[i] + "'";
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
+        opened->fonts_[i] = rw ? TTF_OpenFontRW(rw, 1, kOpenSize) : nullptr;
+        if (!opened->fonts_[i]) {
+            error = "cannot use font file '" + *paths[i] + "': " + TTF_GetError();
+            return nullptr;
+        }
+        TTF_SetFontHinting(opened->fonts_[i], TTF_HINTING_LIGHT);
+    }
+    return opened;
+}
+
+OpenedFonts::~OpenedFonts() {
+    for (TTF_Font* font : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(SDL_Surface* target, std::unique_ptr<OpenedFonts> fonts, std::string& error) {
+    if (!SoftRaster::Accepts(target)) {
+        error = "cannot draw into a surface of this pixel format";
+        return nullptr;
+    }
+    if (!fonts) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer(nullptr, target));
+    r->fonts_ = std::move(fonts);
+    return r;
+}
+
 std::unique_ptr<Renderer> Renderer::Create(SDL_Surface* target, const FontFiles& fonts, std::string& error) {
     if (!SoftRaster::Accepts(target)) {
         error = "cannot draw into a surface of this pixel format";
         return nullptr;
     }
-    return Open(std::unique_ptr<Renderer>(new Renderer(nullptr, target)), fonts, error);
+    return Create(target, OpenedFonts::Open(fonts, error), error);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error) {
-    return Open(std::unique_ptr<Renderer>(new Renderer(target, nullptr)), fonts, error);
-}
-
-std::unique_ptr<Renderer> Renderer::Open(std::unique_ptr<Renderer> r, const FontFiles& fonts, std::string& error) {
-    const std::string* paths[3] = {&fonts.sans, &fonts.sansBold, &fonts.icons};
-    for (int i = 0; i < 3; ++i) {
-        if (!ReadFile(*paths[i], r->fontData_[i].bytes)) {
-            error = "cannot read font file '" + *paths[i] + "'";
-            return nullptr;
-        }
-        if (!r->Font((Face)i, 32)) {
-            error = "cannot use font file '" + *paths[i] + "': " + TTF_GetError();
-            return nullptr;
-        }
-    }
+    std::unique_ptr<OpenedFonts> opened = OpenedFonts::Open(fonts, error);
+    if (!opened) return nullptr;
+    std::unique_ptr<Renderer> r(new Renderer(target, nullptr));
+    r->fonts_ = std::move(opened);
     return r;
 }
 
@@ -399,30 +424,20 @@ Renderer::~Renderer() {
         if (t.second.texture) SDL_DestroyTexture(t.second.texture);
         if (t.second.image) SDL_FreeSurface(t.second.image);
     }
-    for (OpenFont& f : fonts_)
-        if (f.font) TTF_CloseFont(f.font);
 }
 
 // One font object per file, set to each size as it is asked for. A fresh object per size meant a
 // face of its own, which FreeType's autohinter analysed again and HarfBuzz planned its shaping for
 // again: about twice what the text of a first frame cost. The glyphs come out the same.
 TTF_Font* Renderer::Font(Face face, int pixelSize) {
-    OpenFont& open = fonts_[(int)face];
-    if (open.font && open.size == pixelSize) return open.font;
-    if (open.font) {
-        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
-            open.size = 0;
-            return nullptr;
-        }
-        open.size = pixelSize;
-        return open.font;
+    TTF_Font* font = fonts_->fonts_[(int)face];
+    int& size = fontSizes_[(int)face];
+    if (size == pixelSize) return font;
+    if (TTF_SetFontSize(font, pixelSize) != 0) {
+        size = 0;
+        return nullptr;
     }
-    auto& data = fontData_[(int)face].bytes;
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), (int)data.size());
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
-    if (!font) return nullptr;
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    open = {font, pixelSize};
+    size = pixelSize;
     return font;
 }
 
@@ -961,13 +976,19 @@ void FreeSurface(SDL_Surface* surface, void* mapping, size_t mapped) {
 
 std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, const FontFiles& fonts,
                                                          std::string& error) {
+    std::unique_ptr<OpenedFonts> opened = OpenedFonts::Open(fonts, error);
+    return opened ? Create(width, height, std::move(opened), error) : nullptr;
+}
+
+std::unique_ptr<OffscreenCanvas> OffscreenCanvas::Create(int width, int height, std::unique_ptr<OpenedFonts> fonts,
+                                                         std::string& error) {
     std::unique_ptr<OffscreenCanvas> c(new OffscreenCanvas());
     c->surface_ = CreateSurface(width, height, c->surfaceMapping_, c->surfaceMapped_);
     if (!c->surface_) {
         error = std::string("cannot create an offscreen surface: ") + SDL_GetError();
         return nullptr;
     }
-    c->renderer_ = Renderer::Create(c->surface_, fonts, error);
+    c->renderer_ = Renderer::Create(c->surface_, std::move(fonts), error);
     if (!c->renderer_) return nullptr;
     c->renderer_->SetBandThreads(ScreenshotThreads());
     return c;

@@ -25,6 +25,24 @@ struct FontFiles {
     std::string icons;     // Font Awesome 4.7
 };
 
+// The three font files read into memory and opened, for a renderer to take. Made on any thread (a
+// screenshot's fonts are opened while the world starts); TTF_Init must have run.
+class OpenedFonts {
+public:
+    // Null with a message naming the file when one cannot be read or used.
+    static std::unique_ptr<OpenedFonts> Open(const FontFiles& files, std::string& error);
+    ~OpenedFonts();
+    OpenedFonts(const OpenedFonts&) = delete;
+    OpenedFonts& operator=(const OpenedFonts&) = delete;
+
+private:
+    friend class Renderer;
+    OpenedFonts() = default;
+    static constexpr int kOpenSize = 32;
+    std::vector<unsigned char> bytes_[3];  // the fonts read them from here
+    TTF_Font* fonts_[3] = {nullptr, nullptr, nullptr};
+};
+
 class Renderer {
 public:
     // The blended band along every shape edge, in output pixels inside and outside the true edge: a
@@ -34,11 +52,12 @@ public:
         float out = 0.5f;
     };
 
-    // Reads the font files; null with a message naming the file when one cannot be used. TTF_Init must
-    // have run. Into a surface (which `SoftRaster::Accepts`, and whose pixels stay put), or through an
-    // accelerated renderer.
+    // Reads the font files (or takes them opened); null with a message naming the file when one cannot
+    // be used. TTF_Init must have run. Into a surface (which `SoftRaster::Accepts`, and whose pixels
+    // stay put), or through an accelerated renderer.
     static std::unique_ptr<Renderer> Create(SDL_Surface* target, const FontFiles& fonts, std::string& error);
     static std::unique_ptr<Renderer> Create(SDL_Renderer* target, const FontFiles& fonts, std::string& error);
+    static std::unique_ptr<Renderer> Create(SDL_Surface* target, std::unique_ptr<OpenedFonts> fonts, std::string& error);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -62,9 +81,6 @@ public:
 
 private:
     enum class Face { Sans, SansBold, Icons };
-    struct FontData {
-        std::vector<unsigned char> bytes;
-    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;  // on an SDL renderer
         SDL_Surface* image = nullptr;    // on the rasteriser
@@ -80,7 +96,6 @@ private:
     };
 
     Renderer(SDL_Renderer* target, SDL_Surface* surface);
-    static std::unique_ptr<Renderer> Open(std::unique_ptr<Renderer> r, const FontFiles& fonts, std::string& error);
     int TextPixelSize(float pixelSize) const;
     void Submit(const TextTexture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
     // Null clips to the whole output.
@@ -113,13 +128,9 @@ private:
     std::unique_ptr<SoftRaster> raster_;
     Feather feather_;
     CanvasMapping mapping_;
-    FontData fontData_[3];
     // Each face's one font object, at the size it was last asked for (TTF_SetFontSize).
-    struct OpenFont {
-        TTF_Font* font = nullptr;
-        int size = 0;
-    };
-    OpenFont fonts_[3];
+    std::unique_ptr<OpenedFonts> fonts_;
+    int fontSizes_[3] = {OpenedFonts::kOpenSize, OpenedFonts::kOpenSize, OpenedFonts::kOpenSize};
     std::map<std::tuple<int, int, std::string>, TextTexture> texts_;
     std::map<std::tuple<int, int, std::string>, float> widths_;
     std::vector<SDL_Vertex> batch_;
@@ -154,6 +165,8 @@ int TextLadderSize(float pixelSize);
 class OffscreenCanvas {
 public:
     static std::unique_ptr<OffscreenCanvas> Create(int width, int height, const FontFiles& fonts, std::string& error);
+    static std::unique_ptr<OffscreenCanvas> Create(int width, int height, std::unique_ptr<OpenedFonts> fonts,
+                                                   std::string& error);
     ~OffscreenCanvas();
     OffscreenCanvas(const OffscreenCanvas&) = delete;
     OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 
 #include <SDL.h>
@@ -149,6 +151,8 @@ void PostQuit() {
 class SdlVideo : public ProgramVideo {
 public:
     ~SdlVideo() override {
+        if (preparing_.joinable()) preparing_.join();
+        prepared_.reset();
         offscreen_.reset();
         canvas_.reset();
         if (window_) SDL_DestroyWindow(window_);
@@ -212,10 +216,31 @@ public:
 
     int RunWindow(WindowSession& session) override;
 
+    // The fonts are read and opened while the world starts (about 3 ms of a screenshot run).
+    void PrepareScreenshots(const std::string& dataFolder) override {
+        if (preparing_.joinable() || offscreen_) return;
+        FontFiles files = FontsOf(dataFolder);
+        try {
+            preparing_ = std::thread([this, files] {
+                try {
+                    prepared_ = OpenedFonts::Open(files, preparedError_);
+                } catch (const std::exception&) {
+                    prepared_.reset();
+                }
+            });
+        } catch (const std::system_error&) {
+            // Opened when the first screenshot is taken.
+        }
+    }
+
     bool Screenshot(World& world, const std::string& dataFolder, const std::string& file, std::string& error) override {
         if (!offscreen_) {
+            if (preparing_.joinable()) preparing_.join();
+            std::unique_ptr<OpenedFonts> fonts = std::move(prepared_);
+            if (!fonts) fonts = OpenedFonts::Open(FontsOf(dataFolder), error);
+            if (!fonts) return false;
             Vec2 size = world.canvasSize();
-            offscreen_ = OffscreenCanvas::Create((int)std::lround(size.x), (int)std::lround(size.y), FontsOf(dataFolder), error);
+            offscreen_ = OffscreenCanvas::Create((int)std::lround(size.x), (int)std::lround(size.y), std::move(fonts), error);
             if (!offscreen_) return false;
         }
         offscreen_->Draw(world.BuildDrawList());
@@ -240,6 +265,9 @@ private:
     SdlAudio* audio_ = nullptr;  // owned by the world
     std::unique_ptr<QuietVideoStart> quiet_;
     std::unique_ptr<OffscreenCanvas> offscreen_;
+    std::thread preparing_;  // opening the fonts of the first screenshot
+    std::unique_ptr<OpenedFonts> prepared_;
+    std::string preparedError_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<WindowCanvas> canvas_;
     WindowSession* session_ = nullptr;  // while the frame loop runs
