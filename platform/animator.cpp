@@ -57,6 +57,7 @@ void Animator::SetTrigger(const std::string& trigger) {
     duration_ = clip_ ? clip_->Duration() : 0;
     time_ = 0;
     Apply();
+    onCurrentChanged();
 }
 
 bool Animator::IsPlaying() const {
@@ -98,6 +99,7 @@ void Animator::OnDisable() {
     current_.clear();
     time_ = 0;
     Apply();
+    onCurrentChanged();
 }
 
 void Animator::Apply() {

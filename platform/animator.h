@@ -60,6 +60,8 @@ public:
 
     void SetTrigger(const std::string& trigger);
     const std::string& current() const { return current_; }
+    // Raised after current() may have changed: a trigger was set or the animator was disabled.
+    Event<> onCurrentChanged;
     bool IsPlaying() const;
     float elapsed() const { return time_; }
 

@@ -32,6 +32,12 @@ void Behaviour::StopAllSequences() {
     if (view_ && view_->world_) view_->world_->sequences_.Stop(this, serial_);
 }
 
+void Behaviour::WakeUpdate() {
+    if (!asleep_) return;
+    asleep_ = false;
+    if (view_ && view_->world_) view_->world_->WakeUpdater(this);
+}
+
 int Behaviour::RunningSequences() const {
     if (!view_ || !view_->world_) return 0;
     return view_->world_->sequences_.Count(this, serial_);

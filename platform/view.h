@@ -57,6 +57,10 @@ public:
     int RunningSequences() const;
     // Running work of this behaviour: a state such as "a move is playing" reads this instead of a flag.
     bool HasRunningSequences() const { return RunningSequences() > 0; }
+    // Brings back one that slept (SleepUntilWoken) into the frame's pass at its place in creation order:
+    // it updates in the same frame when woken before its turn came, else in the next, as it would have
+    // seen the change by checking every frame. Nothing for one awake.
+    void WakeUpdate();
 
     // What the drawing and the hit test see in this component, fixed when it is constructed.
     enum class GraphicKind : unsigned char { None, Image, Text, Other };
@@ -86,6 +90,9 @@ protected:
     // Behaviours without an Update of their own are called once and then left out of the frame's
     // pass, so an override must not call this one.
     virtual void Update() { emptyUpdate_ = true; }
+    // From Update: leave the frame's pass until WakeUpdate, for an Update that only acts on a change it
+    // hears of.
+    void SleepUntilWoken() { asleep_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -106,6 +113,8 @@ private:
     bool onEnableCalled_ = false;
     bool destroyed_ = false;
     bool emptyUpdate_ = false;  // the base Update ran
+    bool asleep_ = false;       // SleepUntilWoken ran and no WakeUpdate since
+    bool inUpdatePass_ = false;  // in the world's list of behaviours to update
     long long serial_ = 0;
 };
 

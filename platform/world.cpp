@@ -114,6 +114,17 @@ void World::DestroyBehaviour(Behaviour* b) {
     compactPending_ = true;
 }
 
+void World::WakeUpdater(Behaviour* b) {
+    if (b->destroyed_ || !b->started_ || b->inUpdatePass_) return;
+    const size_t at = updaters_.Insert(b, b->serial_);
+    b->inUpdatePass_ = true;
+    if (updating_) {
+        // Before the pass's place (or at it, the one running now): its turn this frame has gone.
+        if (at <= updateAt_) ++updateAt_;
+        ++updateEnd_;
+    }
+}
+
 void World::TearDown(View* view) {
     if (!view) return;
     view->destroyPending_ = true;
@@ -345,23 +356,29 @@ void World::Step(float unscaledDelta) {
                 compactPending_ = true;
                 b->started_ = true;
                 updaters_.Insert(b, b->serial_);
+                b->inUpdatePass_ = true;
                 b->Start();
             }
         }
     }
     // Only started behaviours are in the list, and only the Start pass adds them. One that turns out to
     // have nothing to update leaves it after its first call.
-    size_t count = updaters_.size();
-    for (size_t i = 0; i < count && i < updaters_.size(); ++i) {
-        Behaviour* b = updaters_[i];
+    // One that sleeps leaves it after the call in which it fell asleep, until it is woken.
+    updating_ = true;
+    updateEnd_ = updaters_.size();
+    for (updateAt_ = 0; updateAt_ < updateEnd_ && updateAt_ < updaters_.size(); ++updateAt_) {
+        Behaviour* b = updaters_[updateAt_];
         if (!b || !b->IsActiveAndEnabled()) continue;
         b->Update();
-        // Destroyed by its own Update, it is gone from the slot (and maybe from memory).
-        if (updaters_[i] == b && b->emptyUpdate_) {
-            updaters_.ClearAt(i);
+        // Destroyed by its own Update, it is gone from the slot (and maybe from memory); one woken
+        // before it moved it along, and updateAt_ with it.
+        if (updaters_[updateAt_] == b && (b->emptyUpdate_ || b->asleep_)) {
+            updaters_.ClearAt(updateAt_);
+            b->inUpdatePass_ = false;
             compactPending_ = true;
         }
     }
+    updating_ = false;
     sequences_.Run(clock_);
 
     for (size_t i = 0; i < animators_.size(); ++i) {

@@ -189,6 +189,8 @@ private:
     void DestroyBehaviour(Behaviour* b);
     void TearDown(View* view);
     void FlushDestroys();
+    // Puts a started behaviour that slept back into the update pass, at its place by creation.
+    void WakeUpdater(Behaviour* b);
     // Fills walk_ unless it already holds the tree as it stands.
     void WalkIfChanged();
 
@@ -221,11 +223,13 @@ private:
             auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
             if (it != serials_.end() && *it == serial) items_[size_t(it - serials_.begin())] = nullptr;
         }
-        // In serial order, for an item that joins a list after later ones.
-        void Insert(T* item, long long serial) {
+        // In serial order, for an item that joins a list after later ones; returns its index.
+        size_t Insert(T* item, long long serial) {
             auto it = std::lower_bound(serials_.begin(), serials_.end(), serial);
-            items_.insert(items_.begin() + (it - serials_.begin()), item);
+            const size_t at = size_t(it - serials_.begin());
+            items_.insert(items_.begin() + (long)at, item);
             serials_.insert(it, serial);
+            return at;
         }
         void ClearAt(size_t i) { items_[i] = nullptr; }
         // Drops the null slots.
@@ -258,6 +262,10 @@ private:
     CreationList<Animator> animators_;
     CreationList<LayoutGroup> layoutGroups_;
     bool startPending_ = false;    // an OnEnable ran for an unstarted behaviour since the last Start pass
+    // The update pass's place and end while it runs, moved along by a behaviour woken into the list.
+    bool updating_ = false;
+    size_t updateAt_ = 0;
+    size_t updateEnd_ = 0;
     bool compactPending_ = false;  // a list has null slots
     long long nextSerial_ = 1;
     int instantiateDepth_ = 0;

@@ -66,18 +66,23 @@ View* AddTile(View& parent, const std::string& name, float inset, bool round) {
 }
 
 // A ring in the accent colour around a brick while it is selected (its animator plays "Blink"), so the
-// selection shows on a crowded board and not only as a pulse.
+// selection shows on a crowded board and not only as a pulse. It sleeps between changes of the
+// animator's clip: woken by one, it updates in its own turn of the frame, as a check every frame would.
 class SelectionRing : public Behaviour {
 public:
     Animator* animator = nullptr;
     View* ring = nullptr;
 
 protected:
+    void Start() override {
+        if (animator) Listen(animator->onCurrentChanged, [this] { WakeUpdate(); });
+    }
     void Update() override {
         if (!animator || !ring) return;
         static const std::string kBlink = "Blink";  // string to string: the lengths are compared first
         const bool selected = animator->current() == kBlink;
         if (ring->activeSelf() != selected) ring->SetActive(selected);
+        SleepUntilWoken();
     }
 };
 

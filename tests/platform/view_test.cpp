@@ -290,5 +290,78 @@ TEST(Behaviour, StartsAndUpdatesKeepCreationOrderAcrossLateStartsAndDestructions
                                              "a:Update", "m:Update"}));
 }
 
+// Notes its updates and sleeps after each, as a behaviour that only reacts to a change does.
+class Sleeper : public Recorder {
+protected:
+    void Update() override {
+        Recorder::Note("Update");
+        SleepUntilWoken();
+    }
+};
+
+// Woken, a sleeper updates at its place in creation order: in the same frame when the wake came
+// before its turn, in the next when it came after (or between frames), once however often it was woken.
+TEST(Behaviour, ASleeperWokenUpdatesInItsTurnOfTheFrame) {
+    std::vector<std::string> log;
+    testing::TestWorld t;
+    View* v = t.world().root().AddChild("v");
+    auto* early = v->Add<Spawner>();
+    auto* sleeper = v->Add<Sleeper>();
+    auto* late = v->Add<Spawner>();
+    for (Recorder* r : std::initializer_list<Recorder*>{early, sleeper, late}) r->log = &log;
+    early->tag = "e";
+    sleeper->tag = "s";
+    late->tag = "l";
+    auto wake = [&](Spawner& self) {
+        self.onUpdate = nullptr;
+        sleeper->WakeUpdate();
+    };
+    auto updates = [&]() {
+        std::vector<std::string> kept;
+        for (auto& line : log)
+            if (line.size() > 7 && line.compare(line.size() - 7, 7, ":Update") == 0) kept.push_back(line);
+        log.clear();
+        return kept;
+    };
+    using Lines = std::vector<std::string>;
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "s:Update", "l:Update", "e:Update", "l:Update"}));
+
+    early->onUpdate = wake;
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "s:Update", "l:Update", "e:Update", "l:Update"})) << "before its turn";
+
+    late->onUpdate = wake;
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "l:Update", "e:Update", "s:Update", "l:Update"})) << "after its turn";
+
+    sleeper->WakeUpdate();
+    sleeper->WakeUpdate();
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "s:Update", "l:Update", "e:Update", "l:Update"})) << "between frames";
+
+    early->onUpdate = wake;
+    late->onUpdate = wake;
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "s:Update", "l:Update", "e:Update", "s:Update", "l:Update"}))
+        << "before and after its turn";
+
+    // Woken while disabled: it updates once enabled again, as a polling one would.
+    sleeper->SetEnabled(false);
+    sleeper->WakeUpdate();
+    t.RunFrames(1);
+    sleeper->SetEnabled(true);
+    t.RunFrames(2);
+    EXPECT_EQ(updates(), (Lines{"e:Update", "l:Update", "e:Update", "s:Update", "l:Update", "e:Update", "l:Update"}));
+
+    // Destroyed asleep or awake, it is gone from the pass.
+    sleeper->WakeUpdate();
+    t.world().DestroyImmediate(v->AddChild("unrelated"));
+    v->Add<Sleeper>()->log = &log;
+    t.world().DestroyImmediate(v);
+    t.RunFrames(1);
+    EXPECT_EQ(updates(), Lines{});
+}
+
 }  // namespace
 }  // namespace septet
