@@ -5,8 +5,10 @@
 //
 // What the frame pays for a save, against a write of the same bytes to a file at the same durability:
 // - the text alone;
-// - the text and the store's journal entry, the program's durability (it survives the program's
-//   crash), against a plain write(), which survives the crash too;
+// - the program's save of the state (UserProgress::SaveGameState, as the games call it after a move:
+//   the text, the look at the text last written, the store's journal entry) at the program's
+//   durability (it survives the program's crash), against a plain write(), which survives the crash
+//   too;
 // - the same with the journal entry synced (it survives a power cut), against write() + fsync().
 // The store's thread has caught up before each of those saves (not timed), as it has between a
 // player's moves. What that thread then does per save (commit to SQLite, its checkpoints) is measured
@@ -25,7 +27,9 @@
 #include <vector>
 
 #include "framework/state/game_state.h"
+#include "framework/state/user_progress.h"
 #include "platform/settings_store.h"
+#include "platform/world.h"
 
 namespace {
 
@@ -127,31 +131,52 @@ std::unique_ptr<septet::SqliteSettingsStore> OpenStore(benchmark::State& bench, 
     return store;
 }
 
-// The frame's part of a save: the text and the journal entry, with the thread caught up beforehand.
+// The program's save path: a world on the store, whose progress record caches the state, played on by
+// a move a turn.
+class ProgramSave {
+public:
+    ProgramSave(std::unique_ptr<septet::SqliteSettingsStore> store, int moves) : store_(store.get()), moves_(moves) {
+        septet::WorldServices services;
+        services.store = std::move(store);
+        world_ = std::make_unique<septet::World>(std::move(services));
+        world_->log().echoToStderr = false;
+        state_ = septet::UserProgress::Current().SetGameState(kId, MakeState(moves));
+    }
+    void Next() { PlayMove(*state_, moves_++); }
+    // As a game saves after a move.
+    void Save() { septet::UserProgress::Current().SaveGameState(kId); }
+    septet::SqliteSettingsStore& store() { return *store_; }
+    size_t Bytes() const { return store_->GetString(kId).size(); }
+
+private:
+    static constexpr const char* kId = "Classic";
+    septet::SqliteSettingsStore* store_;
+    std::unique_ptr<septet::World> world_;
+    GameState* state_ = nullptr;
+    int moves_;
+};
+
+// The frame's part of a save, with the thread caught up beforehand.
 void SaveOnTheFrame(benchmark::State& bench, Durability durability) {
     TempDir dir;
-    auto store = OpenStore(bench, dir, durability);
-    if (!store) return;
-    LongGame game((int)bench.range(0));
-    size_t bytes = 0;
+    auto opened = OpenStore(bench, dir, durability);
+    if (!opened) return;
+    ProgramSave game(std::move(opened), (int)bench.range(0));
+    septet::SqliteSettingsStore& store = game.store();
     for (auto _ : bench) {
-        GameState& state = game.Next();
+        game.Next();
         // Waits without sleeping, so that the thread runs on another core and this one stays as warm as
         // the plain write's tight loop keeps it.
-        store->StartCommit();
-        while (store->Pending()) {
+        store.StartCommit();
+        while (store.Pending()) {
         }
-        bool written = false;
-        TimeOne(bench, [&] {
-            std::string text = septet::ToJson(state);
-            bytes = text.size();
-            written = store->SetString("Classic", text);
-        });
-        if (!written) {
+        TimeOne(bench, [&] { game.Save(); });
+        if (!store.Pending()) {
             bench.SkipWithError("settings write failed");
             break;
         }
     }
+    const size_t bytes = game.Bytes();
     bench.counters["text_bytes"] = (double)bytes;
     bench.SetBytesProcessed((int64_t)bench.iterations() * (int64_t)bytes);
 }
@@ -163,15 +188,19 @@ void BM_SaveOnTheFrameSynced(benchmark::State& bench) { SaveOnTheFrame(bench, Du
 // time the store's thread spent per save (the process's CPU time less the benchmark thread's).
 void SaveCommitted(benchmark::State& bench, Durability durability) {
     TempDir dir;
-    auto store = OpenStore(bench, dir, durability);
-    if (!store) return;
-    LongGame game((int)bench.range(0));
+    auto opened = OpenStore(bench, dir, durability);
+    if (!opened) return;
+    ProgramSave game(std::move(opened), (int)bench.range(0));
+    septet::SqliteSettingsStore& store = game.store();
     double processCpu = 0, ownCpu = 0;
     for (auto _ : bench) {
-        GameState& state = game.Next();
+        game.Next();
         bool committed = false;
         const double process0 = Seconds(CLOCK_PROCESS_CPUTIME_ID), own0 = Seconds(CLOCK_THREAD_CPUTIME_ID);
-        TimeOne(bench, [&] { committed = store->SetString("Classic", septet::ToJson(state)) && store->Flush(); });
+        TimeOne(bench, [&] {
+            game.Save();
+            committed = store.Pending() && store.Flush();
+        });
         processCpu += Seconds(CLOCK_PROCESS_CPUTIME_ID) - process0;
         ownCpu += Seconds(CLOCK_THREAD_CPUTIME_ID) - own0;
         if (!committed) {

@@ -548,9 +548,12 @@ struct SqliteSettingsStore::Journal {
 
     std::mutex mutex;
     std::condition_variable settled;  // raised after each commit the thread tried
-    std::map<std::string, PendingWrite> pending;  // per key, the newest write the database lacks
-    off_t end = 0;                                 // where the next entry goes
+    // Per key, the newest write; the database has those numbered up to `stored`. Kept once stored, so
+    // that the next write of a key (a game saves the same two after every move) finds its place.
+    std::map<std::string, PendingWrite> pending;
+    off_t end = 0;  // where the next entry goes
     uint64_t nextSeq = 1;
+    uint64_t stored = 0;  // every write numbered up to this one is in the database
     uint64_t attempts = 0;  // commits tried
     bool timerSet = false;
     bool failing = false;  // the last commit failed; the thread tries again after a pause
@@ -572,10 +575,15 @@ struct SqliteSettingsStore::Journal {
         Drain();
         if (map) ::munmap(map, mapSize);
         // Everything is in the database: the next start finds an empty journal.
-        if (fd >= 0 && db && pending.empty()) (void)!::ftruncate(fd, 0);
+        if (fd >= 0 && db && CaughtUp()) (void)!::ftruncate(fd, 0);
         sqlite3_close_v2(db);
         for (int* f : {&fd, &timer, &kick})
             if (*f >= 0) ::close(*f);
+    }
+
+    bool CaughtUp() const { return stored + 1 == nextSeq; }
+    size_t Waiting() const {
+        return (size_t)std::count_if(pending.begin(), pending.end(), [&](const auto& p) { return p.second.seq > stored; });
     }
 
     void Kick() {
@@ -615,10 +623,10 @@ struct SqliteSettingsStore::Journal {
             h.valueHash = ValueHash(key.data(), key.size(), value, valueSize);
         }
         std::unique_lock<std::mutex> lock(mutex);
-        if (end >= kJournalLimit && !pending.empty() && !failing) {
+        if (end >= kJournalLimit && !CaughtUp() && !failing) {
             retryNow = true;
             Kick();
-            settled.wait(lock, [&] { return pending.empty() || failing; });
+            settled.wait(lock, [&] { return CaughtUp() || failing; });
         }
         h.seq = nextSeq;
         h.headerHash = HeaderHash(h);
@@ -666,7 +674,7 @@ struct SqliteSettingsStore::Journal {
         Drain();
         std::lock_guard<std::mutex> lock(mutex);
         auto it = pending.find(key);
-        if (it == pending.end()) return std::nullopt;
+        if (it == pending.end() || it->second.seq <= stored) return std::nullopt;
         return it->second;
     }
 
@@ -674,13 +682,13 @@ struct SqliteSettingsStore::Journal {
         bool done;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            if (!pending.empty()) {
+            if (!CaughtUp()) {
                 const uint64_t start = attempts;
                 retryNow = true;
                 Kick();
-                settled.wait(lock, [&] { return pending.empty() || (failing && attempts > start); });
+                settled.wait(lock, [&] { return CaughtUp() || (failing && attempts > start); });
             }
-            done = pending.empty();
+            done = CaughtUp();
         }
         Drain();
         return done;
@@ -696,7 +704,7 @@ struct SqliteSettingsStore::Journal {
             int timeout = -1;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                if (stopping && pending.empty()) return;
+                if (stopping && CaughtUp()) return;
                 if (failing && !retryNow && !stopping)
                     timeout = (int)std::max<long long>(0, std::chrono::ceil<Ms>(nextTry - Clock::now()).count());
                 else if (retryNow || stopping)
@@ -709,7 +717,7 @@ struct SqliteSettingsStore::Journal {
             (void)!::read(kick, &count, sizeof count);
 
             std::unique_lock<std::mutex> lock(mutex);
-            if (pending.empty()) {
+            if (CaughtUp()) {
                 timerSet = false;
                 retryNow = false;
                 continue;
@@ -719,21 +727,22 @@ struct SqliteSettingsStore::Journal {
             timerSet = false;
             // The newest write of each key since the last commit, in one transaction: writes that come
             // faster than commits are coalesced.
-            Batch batch(pending.begin(), pending.end());
+            Batch batch;
+            for (const auto& p : pending)
+                if (p.second.seq > stored) batch.push_back(p);
+            const uint64_t through = nextSeq - 1;
             lock.unlock();
             std::string error;
             const bool done = CommitBatch(db, fd, batch, error);
             lock.lock();
             ++attempts;
             if (done) {
-                for (const auto& [key, write] : batch) {
-                    auto it = pending.find(key);
-                    if (it != pending.end() && it->second.seq == write.seq) pending.erase(it);
-                }
+                // The batch held the newest write of every key up to `through`.
+                stored = through;
                 // Caught up: the journal starts over at its beginning, on pages already in memory. The
                 // entries of the last round that the next ones do not overwrite are left out at start by
                 // their sequence numbers.
-                if (pending.empty()) end = 0;
+                if (CaughtUp()) end = 0;
                 if (failing) lines.emplace_back(LogLevel::Info, "settings: the database takes writes again");
                 failing = false;
                 pause = kFirstPause;
@@ -746,7 +755,7 @@ struct SqliteSettingsStore::Journal {
                 nextTry = Clock::now() + pause;
                 pause = std::min(pause * 2, kLongestPause);
                 if (stopping) {
-                    lines.emplace_back(LogLevel::Error, "settings: " + Writes(pending.size()) + " stay in " + Quoted(path) +
+                    lines.emplace_back(LogLevel::Error, "settings: " + Writes(Waiting()) + " stay in " + Quoted(path) +
                                                             " for the next start");
                     settled.notify_all();
                     return;
@@ -853,6 +862,7 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
         j->failing = true;
     }
     j->nextSeq = scan.entries.empty() ? 1 : scan.entries.back().second.seq + 1;
+    j->stored = stored ? j->nextSeq - 1 : scan.entries.front().second.seq - 1;
     // Entries are stored in mapped pages, with no call into the system: a write() of a game's state
     // cost twice a copy, more after the program slept between moves. The blocks are set aside first,
     // so that storing into a page never needs disk space the file system may not have (which would
@@ -868,7 +878,7 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
         Journal* raw = j.get();
         j->thread = std::thread([raw] { raw->Run(); });
     } catch (const std::system_error& e) {
-        if (!j->pending.empty()) {
+        if (!j->CaughtUp()) {
             readOnly_ = true;
             Log::Error("settings: cannot start the store's thread (" + std::string(e.what()) +
                        "); progress will not be kept");
@@ -983,7 +993,7 @@ void SqliteSettingsStore::StartCommit() {
     if (!journal_) return;
     {
         std::lock_guard<std::mutex> lock(journal_->mutex);
-        if (journal_->pending.empty()) return;
+        if (journal_->CaughtUp()) return;
         journal_->retryNow = true;
     }
     journal_->Kick();
@@ -992,7 +1002,7 @@ void SqliteSettingsStore::StartCommit() {
 bool SqliteSettingsStore::Pending() const {
     if (!journal_) return false;
     std::lock_guard<std::mutex> lock(journal_->mutex);
-    return !journal_->pending.empty();
+    return !journal_->CaughtUp();
 }
 
 bool SqliteSettingsStore::HasKey(const std::string& key) const {

@@ -1,6 +1,7 @@
 #include "framework/state/game_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +10,10 @@
 namespace septet {
 
 void GameSave::Members(JsonMembers& m) {
-    if (!m.writing()) text_.clear();
+    if (!m.writing()) {
+        text_.clear();
+        textId_ = 0;
+    }
     m("score", score);
     m("field", field);
     m("nextBricks", nextBricks);
@@ -17,7 +21,9 @@ void GameSave::Members(JsonMembers& m) {
 
 const std::string& GameSave::Text() const {
     if (text_.empty()) {
+        static std::atomic<uint64_t> lastId{0};
         text_ = ToJson(*this);
+        textId_ = lastId.fetch_add(1, std::memory_order_relaxed) + 1;
     } else {
 #ifndef NDEBUG
         if (text_ != ToJson(*this)) {
@@ -38,22 +44,73 @@ bool JsonCodec<GameSave>::Read(const nlohmann::json& j, GameSave& v) {
 }
 
 void JsonCodec<std::vector<GameSave>>::Write(std::string& out, const std::vector<GameSave>& v) {
-    // The history is most of a state's text: it is copied in one pass into room made for it at once,
-    // with some to spare for the members after it.
+    // The history is most of a state's text: room is made for it at once, with some to spare for the
+    // members after it, and the texts are appended (not copied over a resized string, which would
+    // first fill it with zeros).
     size_t size = v.empty() ? 2 : v.size() + 1;
     for (const GameSave& save : v) size += save.Text().size();
-    const size_t at = out.size();
-    out.reserve(at + size + size / 4 + 256);
-    out.resize(at + size);
-    char* p = out.data() + at;
-    *p++ = '[';
+    out.reserve(out.size() + size + 256);
+    out += '[';
     for (size_t i = 0; i < v.size(); ++i) {
-        if (i) *p++ = ',';
-        const std::string& text = v[i].Text();
-        std::memcpy(p, text.data(), text.size());
-        p += text.size();
+        if (i) out += ',';
+        out += v[i].Text();
     }
-    *p = ']';
+    out += ']';
+}
+
+void HistoryText::Write(std::string& out, const std::vector<GameSave>& saves) {
+    // The run of kept snapshots the history begins with: it starts at the first save's text, if kept.
+    size_t from = first_;
+    if (!saves.empty()) {
+        (void)saves[0].Text();
+        while (from < ids_.size() && ids_[from] != saves[0].TextId()) ++from;
+    }
+    size_t same = 0;
+    if (from < ids_.size()) {
+        while (same < saves.size() && from + same < ids_.size()) {
+            (void)saves[same].Text();
+            if (ids_[from + same] != saves[same].TextId()) break;
+            ++same;
+        }
+    }
+    if (same == 0) {
+        text_.clear();
+        ids_.clear();
+        ends_.clear();
+        first_ = start_ = 0;
+    } else {
+        const size_t last = from + same;
+        text_.resize(ends_[last - 1]);
+        ids_.resize(last);
+        ends_.resize(last);
+        first_ = from;
+        start_ = from == 0 ? 0 : ends_[from - 1];
+        // Once the parts the cap dropped are most of the text, they go.
+        if (first_ > 64 && first_ * 2 > ids_.size()) {
+            text_.erase(0, start_);
+            ids_.erase(ids_.begin(), ids_.begin() + (long)first_);
+            ends_.erase(ends_.begin(), ends_.begin() + (long)first_);
+            for (size_t& end : ends_) end -= start_;
+            first_ = start_ = 0;
+        }
+    }
+    for (size_t i = same; i < saves.size(); ++i) {
+        const std::string& text = saves[i].Text();
+        text_.reserve(text_.size() + (saves.size() - i) * (text.size() + 1));
+        text_ += ',';
+        text_ += text;
+        ids_.push_back(saves[i].TextId());
+        ends_.push_back(text_.size());
+    }
+    if (saves.empty()) {
+        out += "[]";
+        return;
+    }
+    // Room for the members after the history too.
+    out.reserve(out.size() + (text_.size() - start_) + 256);
+    out += '[';
+    out.append(text_, start_ + 1);
+    out += ']';
 }
 
 bool JsonCodec<std::vector<GameSave>>::Read(const nlohmann::json& j, std::vector<GameSave>& v) {
@@ -140,7 +197,12 @@ void GameState::Members(JsonMembers& m) {
     m("topScore", topScore);
     m("field", field);
     m("nextBricks", nextBricks);
-    m("fieldSaves", fieldSaves);
+    if (m.writing()) {
+        KeptHistory history{fieldSaves, historyText_};
+        m("fieldSaves", history);
+    } else {
+        m("fieldSaves", fieldSaves);
+    }
     m("isGameOver", isGameOver);
     m("themeId", themeId);
 }

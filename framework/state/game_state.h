@@ -2,6 +2,7 @@
 // Games derive their own state records from GameState and list their members after the base ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,29 @@ public:
     void Members(JsonMembers& m) override;
     // The compact JSON text, as ToJson gives it.
     const std::string& Text() const;
+    // Names the kept text (after Text()): copies of a snapshot share it, and a text written anew gets a
+    // new one, so a history's text can be kept whole between saves (HistoryText).
+    uint64_t TextId() const { return textId_; }
 
 private:
     mutable std::string text_;
+    mutable uint64_t textId_ = 0;
+};
+
+// The text of an undo history kept from one save to the next, so that a save copies it in one piece
+// rather than the texts of every snapshot: ",text,text,..." of the snapshots last written, each named
+// by its TextId. A save keeps the longest run of them that the history still begins with (the cap
+// drops the oldest, an undo the newest), and appends the texts of the snapshots after it.
+class HistoryText {
+public:
+    void Write(std::string& out, const std::vector<GameSave>& saves);
+
+private:
+    std::string text_;
+    size_t start_ = 0;            // where the oldest kept snapshot's part begins (at its comma)
+    std::vector<uint64_t> ids_;   // from first_ on: the kept snapshots, oldest first
+    std::vector<size_t> ends_;    // where each one's part of text_ ends
+    size_t first_ = 0;
 };
 
 // Snapshots and the history are written from the kept texts; reading is the generic record reading.
@@ -45,6 +66,18 @@ template <>
 struct JsonCodec<std::vector<GameSave>> {
     static void Write(std::string& out, const std::vector<GameSave>& v);
     static bool Read(const nlohmann::json& j, std::vector<GameSave>& v);
+};
+
+// A history written through the text kept of it; read as the list itself.
+struct KeptHistory {
+    std::vector<GameSave>& saves;
+    HistoryText& text;
+};
+
+template <>
+struct JsonCodec<KeptHistory> {
+    static void Write(std::string& out, const KeptHistory& v) { v.text.Write(out, v.saves); }
+    static bool Read(const nlohmann::json& j, KeptHistory& v) { return JsonCodec<std::vector<GameSave>>::Read(j, v.saves); }
 };
 
 class GameState : public JsonRecord {
@@ -118,6 +151,9 @@ protected:
     static void TrimHistory(std::vector<T>& saves) {
         if (saves.size() > kMaxUndoSnapshots) saves.erase(saves.begin(), saves.end() - (long)kMaxUndoSnapshots);
     }
+
+private:
+    HistoryText historyText_;  // of fieldSaves, as last written
 };
 
 }  // namespace septet

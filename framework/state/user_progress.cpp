@@ -162,7 +162,11 @@ void UserProgress::SetItemPurchaseProgress(const std::string& item, int value) {
 void UserProgress::SaveGameState(const std::string& id) {
     GameState* state = CachedState(id);
     if (!state) return;
-    std::string text = ToJson(*state);
+    // Written into a buffer kept from save to save, which then trades places with the text last
+    // written: once the first saves have sized the two, a save allocates nothing.
+    std::string& text = saveBuffer_;
+    text.clear();
+    json_detail::WriteRecord(text, *state);
     auto unread = unreadMembers_.find(id);
     if (unread != unreadMembers_.end() && !unread->second.empty() && text.size() >= 2 && text.back() == '}') {
         text.pop_back();
@@ -174,8 +178,12 @@ void UserProgress::SaveGameState(const std::string& id) {
     // end) costs no second write.
     auto last = lastWritten_.find(id);
     if (last != lastWritten_.end() && last->second == text && Store().HasKey(id)) return;
-    if (WriteRecord(id, text)) lastWritten_[id] = std::move(text);
-    else lastWritten_.erase(id);
+    if (WriteRecord(id, text)) {
+        if (last == lastWritten_.end()) last = lastWritten_.emplace(id, std::string()).first;
+        last->second.swap(text);
+    } else if (last != lastWritten_.end()) {
+        lastWritten_.erase(last);
+    }
 }
 
 void UserProgress::Save() { WriteRecord(kKey, ToJson(*this)); }

@@ -130,6 +130,8 @@ private:
     mutable std::map<std::string, SideCopy> sideCopies_;
     // The text last written under each game id, so an unchanged state is not written again.
     std::map<std::string, std::string> lastWritten_;
+    // Where SaveGameState writes a state's text (see there).
+    std::string saveBuffer_;
 };
 
 template <class T>

@@ -224,6 +224,20 @@ TEST(GameStateJson, SavesFromKeptSnapshotTextsMatchAFreshWriteThroughAGame) {
     EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
     state.ClearSave();
     EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
+
+    // The history's text kept between saves: a long game (the cap drops the oldest at every move, and
+    // the kept text sheds what it dropped), snapshots swapped, one taken out, another state's history.
+    play(3 * (int)GameState::kMaxUndoSnapshots);
+    std::swap(state.fieldSaves[0], state.fieldSaves[1]);
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state))) << "swapped";
+    state.fieldSaves.erase(state.fieldSaves.begin() + 50);
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state))) << "one taken out";
+    play(3);
+    loaded->fieldSaves = state.fieldSaves;
+    EXPECT_EQ(ToJson(*loaded), ToJson(FreshState(*loaded))) << "another state's history";
+    ASSERT_TRUE(loaded->UndoGameState());
+    EXPECT_EQ(ToJson(*loaded), ToJson(FreshState(*loaded)));
+    EXPECT_EQ(ToJson(state), ToJson(FreshState(state)));
 }
 
 TEST(GameStateReset, EndsTheGameAndDropsEveryUndoListButKeepsTheBoard) {
