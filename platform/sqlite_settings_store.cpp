@@ -561,6 +561,7 @@ struct SqliteSettingsStore::Journal {
     bool stopping = false;
     // The thread's log lines, written out by the caller's thread (the log is not shared between threads).
     std::vector<std::pair<LogLevel, std::string>> lines;
+    std::atomic<bool> haveLines{false};  // so that a write looks without taking the lock
     std::thread thread;
 
     ~Journal() {
@@ -591,11 +592,19 @@ struct SqliteSettingsStore::Journal {
         (void)!::write(kick, &one, sizeof one);
     }
 
+    // Under the lock, from the thread.
+    void Say(LogLevel level, std::string text) {
+        lines.emplace_back(level, std::move(text));
+        haveLines.store(true, std::memory_order_release);
+    }
+
     void Drain() {
+        if (!haveLines.load(std::memory_order_acquire)) return;
         std::vector<std::pair<LogLevel, std::string>> out;
         {
             std::lock_guard<std::mutex> lock(mutex);
             out.swap(lines);
+            haveLines.store(false, std::memory_order_relaxed);
         }
         for (const auto& [level, text] : out) {
             if (level == LogLevel::Error) Log::Error(text);
@@ -743,20 +752,19 @@ struct SqliteSettingsStore::Journal {
                 // entries of the last round that the next ones do not overwrite are left out at start by
                 // their sequence numbers.
                 if (CaughtUp()) end = 0;
-                if (failing) lines.emplace_back(LogLevel::Info, "settings: the database takes writes again");
+                if (failing) Say(LogLevel::Info, "settings: the database takes writes again");
                 failing = false;
                 pause = kFirstPause;
             } else {
                 if (!failing)
-                    lines.emplace_back(LogLevel::Error, "settings: cannot store " + Writes(batch.size()) +
-                                                            " in the database: " + error + "; they are kept in " +
-                                                            Quoted(path) + " and tried again");
+                    Say(LogLevel::Error, "settings: cannot store " + Writes(batch.size()) + " in the database: " + error +
+                                             "; they are kept in " + Quoted(path) + " and tried again");
                 failing = true;
                 nextTry = Clock::now() + pause;
                 pause = std::min(pause * 2, kLongestPause);
                 if (stopping) {
-                    lines.emplace_back(LogLevel::Error, "settings: " + Writes(Waiting()) + " stay in " + Quoted(path) +
-                                                            " for the next start");
+                    Say(LogLevel::Error,
+                        "settings: " + Writes(Waiting()) + " stay in " + Quoted(path) + " for the next start");
                     settled.notify_all();
                     return;
                 }
@@ -867,7 +875,9 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
     // cost twice a copy, more after the program slept between moves. The blocks are set aside first,
     // so that storing into a page never needs disk space the file system may not have (which would
     // kill the program); where they cannot be, entries are written.
-    if (::fallocate(fd, 0, 0, (off_t)kMappedSize) == 0) {
+    // Entries synced for a power cut are written: each sync would also have to take the pages back
+    // from the mapping (and the next save fault them in again), which cost more than the write.
+    if (durability == Durability::Crash && ::fallocate(fd, 0, 0, (off_t)kMappedSize) == 0) {
         void* mapped = ::mmap(nullptr, kMappedSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (mapped != MAP_FAILED) {
             j->map = static_cast<char*>(mapped);
