@@ -134,41 +134,56 @@ private:
 
 }  // namespace
 
-bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string& error, int strips, int threads) {
-    const int w = surface->w, h = surface->h;
-    if (w <= 0 || h <= 0 || surface->format->BytesPerPixel != 4) {
-        error = "cannot make a PNG of a " + std::to_string(w) + " x " + std::to_string(h) + " picture in this format";
-        return false;
-    }
-    if (strips <= 0) strips = std::clamp(h / kStripRows, 1, kMostStrips);
-    strips = std::min(strips, h);
-    if (threads <= 0) threads = ScreenshotThreads();
-    std::vector<Strip> parts((size_t)strips);
-    for (int i = 0; i < strips; ++i) {
-        parts[(size_t)i].first = (int)((long long)h * i / strips);
-        parts[(size_t)i].end = (int)((long long)h * (i + 1) / strips);
-        parts[(size_t)i].last = i == strips - 1;
-    }
-    if (SDL_LockSurface(surface) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    Encoder encoder(surface);
-    RunSideBySide(strips, threads, [&](int i) { encoder.Deflate(parts[(size_t)i]); });
-    SDL_UnlockSurface(surface);
+struct PngStrips::Parts {
+    explicit Parts(SDL_Surface* s) : surface(s), encoder(s) {}
+    SDL_Surface* surface;
+    Encoder encoder;
+    std::vector<Strip> strips;
+};
 
+PngStrips::PngStrips(SDL_Surface* surface, const std::vector<int>& tops) : parts_(std::make_unique<Parts>(surface)) {
+    for (size_t i = 0; i + 1 < tops.size(); ++i) {
+        Strip strip;
+        strip.first = tops[i];
+        strip.end = tops[i + 1];
+        strip.last = i + 2 == tops.size();
+        parts_->strips.push_back(std::move(strip));
+    }
+}
+
+PngStrips::~PngStrips() = default;
+
+int PngStrips::count() const { return (int)parts_->strips.size(); }
+
+void PngStrips::Deflate(int strip) { parts_->encoder.Deflate(parts_->strips[(size_t)strip]); }
+
+bool PngStrips::Suits(SDL_Surface* surface, std::string& error) {
+    const int w = surface->w, h = surface->h;
+    if (w > 0 && h > 0 && surface->format->BytesPerPixel == 4) return true;
+    error = "cannot make a PNG of a " + std::to_string(w) + " x " + std::to_string(h) + " picture in this format";
+    return false;
+}
+
+bool PngStrips::Join(std::vector<unsigned char>& png, std::string& error) {
+    const int w = parts_->surface->w, h = parts_->surface->h;
     // The zlib stream: its header, the strips one after another, the Adler-32 of all the bytes.
     const unsigned char zlibHeader[2] = {0x78, 0x01};  // deflate, 32 KB window, fastest level
     uLong adler = 1;
     size_t idat = sizeof zlibHeader + 4;
-    for (const Strip& s : parts) {
-        if (!s.ok) {
+    int rows = 0;
+    for (const Strip& s : parts_->strips) {
+        if (!s.ok || s.first != rows) {
             error = "the compressor failed";
             return false;
         }
+        rows = s.end;
         size_t raw = (size_t)(s.end - s.first) * ((size_t)w * 4 + 1);
         adler = adler32_combine(adler, s.adler, (z_off_t)raw);
         idat += s.deflated.size();
+    }
+    if (rows != h || parts_->strips.empty()) {
+        error = "the compressor failed";
+        return false;
     }
     if (idat > 0x7FFFFFFFu) {
         error = "the picture is too large for one PNG chunk";
@@ -190,11 +205,29 @@ bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::strin
     const size_t typeAt = png.size();
     png.insert(png.end(), {'I', 'D', 'A', 'T'});
     png.insert(png.end(), zlibHeader, zlibHeader + 2);
-    for (const Strip& s : parts) png.insert(png.end(), s.deflated.begin(), s.deflated.end());
+    for (const Strip& s : parts_->strips) png.insert(png.end(), s.deflated.begin(), s.deflated.end());
     Put32(png, (uint32_t)adler);
     Put32(png, (uint32_t)crc32(0, png.data() + typeAt, (uInt)(png.size() - typeAt)));
     Chunk(png, "IEND", nullptr, 0);
     return true;
+}
+
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png, std::string& error, int strips, int threads) {
+    if (!PngStrips::Suits(surface, error)) return false;
+    const int h = surface->h;
+    if (strips <= 0) strips = std::clamp(h / kStripRows, 1, kMostStrips);
+    strips = std::min(strips, h);
+    if (threads <= 0) threads = ScreenshotThreads();
+    std::vector<int> tops;
+    for (int i = 0; i <= strips; ++i) tops.push_back((int)((long long)h * i / strips));
+    if (SDL_LockSurface(surface) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    PngStrips parts(surface, tops);
+    RunSideBySide(strips, threads, [&](int i) { parts.Deflate(i); });
+    SDL_UnlockSurface(surface);
+    return parts.Join(png, error);
 }
 
 bool WritePng(SDL_Surface* surface, const std::string& path, std::string& error) {

@@ -539,6 +539,16 @@ void Renderer::Draw(const DrawList& list) {
     ++frame_;
 }
 
+std::vector<int> Renderer::BandTops() const {
+    int width = 0, height = 0;
+    OutputSize(width, height);
+    // Twice as many bands as threads, so a thread that drew a plain band takes another.
+    const int bands = raster_ && bandThreads_ > 1 ? std::clamp(height / 64, 1, bandThreads_ * 2) : 1;
+    std::vector<int> tops;
+    for (int i = 0; i <= bands; ++i) tops.push_back((int)((long long)height * i / bands));
+    return tops;
+}
+
 // Every item is turned into triangles (text rendered, fonts opened: the caches are touched by one
 // thread at a time) while the other threads clear the bands, which is where the canvas's fresh pages
 // are faulted in and zeroed; then each band draws all the triangles clipped to itself on a rasteriser
@@ -549,13 +559,10 @@ void Renderer::DrawInBands(const DrawList& list) {
     BeginFrame(list);
     const Affine2 canvasToOutput = mapping_.CanvasToOutputTransform();
     const SDL_Color clear = ToSdl(list.clearColor);
-    const int width = raster_->width(), height = raster_->height();
-    // Twice as many bands as threads, so a thread that drew a plain band takes another.
-    const int bands = std::clamp(height / 64, 1, bandThreads_ * 2);
-    auto rowsOf = [&](int band) {
-        int top = (int)((long long)height * band / bands), bottom = (int)((long long)height * (band + 1) / bands);
-        return SDL_Rect{0, top, width, bottom - top};
-    };
+    const int width = raster_->width();
+    const std::vector<int> tops = BandTops();
+    const int bands = (int)tops.size() - 1;
+    auto rowsOf = [&](int band) { return SDL_Rect{0, tops[(size_t)band], width, tops[(size_t)band + 1] - tops[(size_t)band]}; };
     std::mutex lock;
     std::condition_variable done;
     bool recorded = false, failed = true;
@@ -600,12 +607,16 @@ void Renderer::DrawInBands(const DrawList& list) {
         }
         for (int band = nextDraw++; band < bands; band = nextDraw++) {
             SDL_Rect rows = rowsOf(band), clip;
-            if (!SDL_IntersectRect(&rows, &canvasRect_, &clip)) continue;
+            if (!SDL_IntersectRect(&rows, &canvasRect_, &clip)) {
+                if (bandDrawn_) bandDrawn_(band);
+                continue;
+            }
             raster.SetClip(&clip);
             for (const Recorded& r : recorded_)
                 raster.Triangles(recordedVertices_.data() + r.firstVertex, (int)r.vertexCount,
                                  r.indexCount ? recordedIndices_.data() + r.firstIndex : nullptr, (int)r.indexCount,
                                  r.image.pixels ? &r.image : nullptr);
+            if (bandDrawn_) bandDrawn_(band);
         }
     });
     recording_ = false;
@@ -1005,6 +1016,36 @@ void OffscreenCanvas::Draw(const DrawList& list) {
 }
 
 bool OffscreenCanvas::SavePng(const std::string& path, std::string& error) { return WritePng(surface_, path, error); }
+
+bool OffscreenCanvas::Capture(const DrawList& list, std::vector<unsigned char>& png, std::string& error) {
+    if (!PngStrips::Suits(surface_, error)) return false;
+    const std::vector<int> tops = renderer_->BandTops();
+    PngStrips strips(surface_, tops);
+    const int count = strips.count();
+    // A strip's "up" filter reads the row above it, the last of the band before: a strip is deflated
+    // once its band and the one above are drawn, by whichever of the two threads finishes second.
+    std::vector<std::atomic<bool>> drawn((size_t)count), taken((size_t)count);
+    auto deflate = [&](int strip) {
+        if (strip >= count || !drawn[(size_t)strip] || (strip > 0 && !drawn[(size_t)strip - 1])) return;
+        if (!taken[(size_t)strip].exchange(true)) strips.Deflate(strip);
+    };
+    renderer_->SetBandDrawn([&](int band) {
+        drawn[(size_t)band] = true;
+        deflate(band);
+        deflate(band + 1);
+    });
+    struct Forget {
+        Renderer& renderer;
+        ~Forget() { renderer.SetBandDrawn(nullptr); }
+    } forget{*renderer_};
+    Draw(list);
+    // A partial redraw (or one on a single thread) leaves the strips to deflate now.
+    std::vector<int> left;
+    for (int i = 0; i < count; ++i)
+        if (!taken[(size_t)i]) left.push_back(i);
+    RunSideBySide((int)left.size(), ScreenshotThreads(), [&](int i) { strips.Deflate(left[(size_t)i]); });
+    return strips.Join(png, error);
+}
 
 uint32_t OffscreenCanvas::PixelAt(int x, int y) {
     if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,12 @@ public:
     // threads, made for the redraw and joined before it returns (1, the default: on the calling
     // thread). The pixels are the same either way.
     void SetBandThreads(int threads) { bandThreads_ = std::max(1, threads); }
+    // The rows a whole redraw's bands start at, and the output's height last: band i is rows
+    // [tops[i], tops[i + 1]). One band when there are no threads for more.
+    std::vector<int> BandTops() const;
+    // Called on the thread that drew it with each band of a whole redraw in bands, as soon as the band
+    // is final; null for none.
+    void SetBandDrawn(std::function<void(int band)> drawn) { bandDrawn_ = std::move(drawn); }
     const CanvasMapping& mapping() const { return mapping_; }
     // Output size in pixels.
     void OutputSize(int& width, int& height) const;
@@ -149,6 +156,7 @@ private:
         size_t firstVertex, vertexCount, firstIndex, indexCount;
     };
     int bandThreads_ = 1;
+    std::function<void(int)> bandDrawn_;
     bool recording_ = false;
     std::vector<Recorded> recorded_;
     std::vector<SDL_Vertex> recordedVertices_;
@@ -175,6 +183,9 @@ public:
     void Draw(const DrawList& list);
     // False with a message when the file cannot be written.
     bool SavePng(const std::string& path, std::string& error);
+    // Draws the list (as Draw) and makes its PNG file in `png`: a whole redraw deflates each band of
+    // rows as soon as it is drawn, on the thread that drew it. False with a message.
+    bool Capture(const DrawList& list, std::vector<unsigned char>& png, std::string& error);
     SDL_Surface* surface() const { return surface_; }
     // 0xRRGGBB at a surface pixel (top-left origin).
     uint32_t PixelAt(int x, int y);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 
 #include <SDL.h>
@@ -243,8 +244,13 @@ public:
             offscreen_ = OffscreenCanvas::Create((int)std::lround(size.x), (int)std::lround(size.y), std::move(fonts), error);
             if (!offscreen_) return false;
         }
-        offscreen_->Draw(world.BuildDrawList());
-        return offscreen_->SavePng(file, error);
+        std::vector<unsigned char> png;
+        std::string why;
+        if (!offscreen_->Capture(world.BuildDrawList(), png, why)) {
+            error = "cannot write '" + file + "': " + why;
+            return false;
+        }
+        return WriteFileAtomically(file, png.data(), png.size(), error);
     }
 
     void ShowError(const std::string& message) override {

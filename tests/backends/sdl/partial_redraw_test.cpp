@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <SDL_image.h>
+
 #include "backends/sdl/renderer.h"
 #include "platform/draw_damage.h"
 
@@ -180,6 +182,30 @@ TEST_F(PartialRedrawTest, BandsDrawnSideBySideGiveThePixelsOfOneWholeDraw) {
         fresh->renderer->Draw(after);
         EXPECT_EQ(DifferingPixels(banded->surface, fresh->surface), 0);
     }
+}
+
+TEST_F(PartialRedrawTest, ACaptureDecodesToThePictureDrawn) {
+    DrawList first = Screen();
+    DrawList second = first;
+    second.items.back().text = "Score 99";
+    std::string error;
+    auto canvas = OffscreenCanvas::Create(400, 700, TestFonts(), error);
+    ASSERT_TRUE(canvas) << error;
+    // The first capture deflates its bands as they are drawn, the second redraws only a part.
+    for (const DrawList* list : {&first, &second}) {
+        std::vector<unsigned char> png;
+        ASSERT_TRUE(canvas->Capture(*list, png, error)) << error;
+        SDL_Surface* decoded = IMG_Load_RW(SDL_RWFromConstMem(png.data(), (int)png.size()), 1);
+        ASSERT_TRUE(decoded) << IMG_GetError();
+        SDL_Surface* same = SDL_ConvertSurfaceFormat(decoded, canvas->surface()->format->format, 0);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(DifferingPixels(same, canvas->surface()), 0);
+        SDL_FreeSurface(same);
+        SDL_FreeSurface(decoded);
+    }
+    auto fresh = MakeTarget();
+    fresh->renderer->Draw(second);
+    EXPECT_EQ(DifferingPixels(canvas->surface(), fresh->surface), 0);
 }
 
 TEST_F(PartialRedrawTest, AScreenshotAfterAnotherEqualsOneDrawnFresh) {
