@@ -134,6 +134,9 @@ if [ "$web_wanted" = 1 ] && [ -d build/web/site ]; then
 fi
 
 screenshot_ms=$(awk -v a="$(pick wall_ms "$shot")" -v b="$(pick wall_ms "$headless")" 'BEGIN {printf "%.1f", a-b}')
+# What the run adds besides the screenshot itself: loading septet-video.so with SDL and its libraries,
+# starting them, and their exit.
+loading_ms=$(awk -v a="$screenshot_ms" -v b="$first_shot_ms" 'BEGIN {printf "%.1f", a-b}')
 later_shot_ms=$(awk -v a="$(pick wall_ms "$shot_many")" -v b="$(pick wall_ms "$shot_one")" 'BEGIN {printf "%.1f", (a-b)/10}')
 screenshot_mb=$(awk -v a="$(pick peak_mb "$shot")" -v b="$(pick peak_mb "$headless")" 'BEGIN {printf "%.1f", a-b}')
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a/b; else print "?"}'; }
@@ -151,6 +154,7 @@ row "headless --frames 1, start to exit (ms)" "$(pick wall_ms "$headless")" "<= 
 row "headless --frames 1, CPU (ms)" "$(pick cpu_ms "$headless")" ""
 row "screenshot: the first of a run, in the program (ms)" "$first_shot_ms" "<= 50"
 row "screenshot run against one that draws nothing (ms)" "$screenshot_ms" "<= 50"
+row "  of it: the drawing module and SDL loaded, started (ms)" "$loading_ms" ""
 row "headless --frames 1 --screenshot, start to exit (ms)" "$(pick wall_ms "$shot")" ""
 row "later screenshots of a run, each (ms)" "$later_shot_ms" "<= 50"
 row "screenshot of one frame, extra peak memory (MB)" "$screenshot_mb" ""

@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 
 #include "app/content/content.h"
+#include "backends/sdl/data_paths.h"
 #include "backends/sdl/renderer.h"
 #include "games/classic/game_controller.h"
 #include "platform/frame_pacer.h"
@@ -118,8 +119,9 @@ void Screenshot(benchmark::State& bench, bool warm) {
     for (auto _ : bench) {
         if (!warm || !canvas) canvas = OffscreenCanvas::Create(1080, 1920, Fonts(), error);
         if (!canvas) break;
-        canvas->Draw(list);
-        if (!canvas->SavePng(file, error)) break;
+        // As the program takes one: drawn, deflated band by band, written whole.
+        std::vector<unsigned char> png;
+        if (!canvas->Capture(list, png, error) || !WriteFileAtomically(file, png.data(), png.size(), error)) break;
     }
     if (!error.empty()) bench.SkipWithError(error.c_str());
     canvas.reset();
