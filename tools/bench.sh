@@ -154,7 +154,7 @@ row "headless --frames 1, start to exit (ms)" "$(pick wall_ms "$headless")" "<= 
 row "headless --frames 1, CPU (ms)" "$(pick cpu_ms "$headless")" ""
 row "screenshot: the first of a run, in the program (ms)" "$first_shot_ms" "<= 50"
 row "screenshot run against one that draws nothing (ms)" "$screenshot_ms" "<= 50"
-row "  of it: the drawing module and SDL loaded, started (ms)" "$loading_ms" ""
+row "  of which loading the drawing module and SDL (ms)" "$loading_ms" ""
 row "headless --frames 1 --screenshot, start to exit (ms)" "$(pick wall_ms "$shot")" ""
 row "later screenshots of a run, each (ms)" "$later_shot_ms" "<= 50"
 row "screenshot of one frame, extra peak memory (MB)" "$screenshot_mb" ""

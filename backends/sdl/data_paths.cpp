@@ -118,7 +118,9 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved)) target = resolved;
+        // A link to nothing yet makes the file it names, as opening it would.
+        if (!::realpath(path.c_str(), resolved)) return WriteInPlace(path, data, size) || fail(errno);
+        target = resolved;
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(target, data, size) || fail(errno);

@@ -82,6 +82,11 @@ TEST_F(WholeFileTest, ReplacesTheFileWholeAndFollowsALink) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(Read(dir / "a.txt"), "third");
     EXPECT_EQ(Entries(), 2u);
+    // A link to a file not there yet makes that file.
+    fs::create_symlink(dir / "later.txt", dir / "ahead.txt");
+    ASSERT_TRUE(WriteWholeFile((dir / "ahead.txt").string(), "fourth", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "ahead.txt"));
+    EXPECT_EQ(Read(dir / "later.txt"), "fourth");
 }
 
 TEST_F(WholeFileTest, AFailedWriteIsReportedAndLeavesTheOldFileAndNoPart) {
