@@ -1,7 +1,8 @@
 // Hit tests and draw lists on a screen shaped like a 9 x 9 board: a header with buttons, a board
 // frame holding 81 cells (a background image and a number text each, under a cell view nested a few
 // levels deep, as the board builds them), a booster bar in a layout group and a panel on its own
-// layer. HitTest is measured over points spread across the canvas, as taps land.
+// layer. HitTest is measured over points spread across the canvas, as taps land: with nothing changed
+// since the last one, and right after a view moved.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -89,6 +90,21 @@ void BM_HitTestBoardScreen(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_HitTestBoardScreen);
+
+// The first hit test after a view moved (a brick's clip offset, as a pulse writes it): the tree is
+// walked again, the cost every hit test paid before the targets were kept.
+void BM_HitTestAfterAMoveBoardScreen(benchmark::State& state) {
+    BoardScreen s;
+    View* brick = s.world.FindView("Brick");
+    size_t i = 0;
+    for (auto _ : state) {
+        brick->animOffset.x = (i & 1) ? 1.0f : 0.0f;
+        benchmark::DoNotOptimize(s.world.HitTest(s.points[i]));
+        if (++i == s.points.size()) i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HitTestAfterAMoveBoardScreen);
 
 void BM_DrawListBoardScreen(benchmark::State& state) {
     BoardScreen s;

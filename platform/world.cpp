@@ -303,16 +303,24 @@ View* World::HitTest(Vec2 p) {
     if (!pointerTargetsValid_ || pointerTargetsCount_ != now) {
         WalkIfChanged();
         pointerTargets_.clear();
-        for (const WalkedView& w : walk_) {
-            Affine2 inv;
-            // A view scaled to nothing covers no point.
-            if (TakesPointer(*w.view) && w.toCanvas.TryInverse(inv)) pointerTargets_.push_back({w.view, inv, w.rect});
-        }
+        pointerTargetsUnscanned_ = walk_.size();
         pointerTargetsCount_ = walkCount_;
         pointerTargetsValid_ = true;
     }
-    for (auto it = pointerTargets_.rbegin(); it != pointerTargets_.rend(); ++it)
-        if (it->rect.Contains(it->fromCanvas.Apply(p))) return it->view;
+    // The targets found so far lie above every view not yet looked at.
+    for (const PointerTarget& t : pointerTargets_)
+        if (t.rect.Contains(t.fromCanvas.Apply(p))) return t.view;
+    // Then on down the walk, keeping each target found, until one takes the point. The walk may have
+    // been made again since (by a draw list), but with the count unchanged it lists the same views in
+    // the same places.
+    while (pointerTargetsUnscanned_ > 0) {
+        const WalkedView& w = walk_[--pointerTargetsUnscanned_];
+        Affine2 inv;
+        // A view scaled to nothing covers no point.
+        if (!TakesPointer(*w.view) || !w.toCanvas.TryInverse(inv)) continue;
+        pointerTargets_.push_back({w.view, inv, w.rect});
+        if (w.rect.Contains(inv.Apply(p))) return w.view;
+    }
     return nullptr;
 }
 

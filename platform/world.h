@@ -277,7 +277,10 @@ private:
     // starts with both stale, since its count is unknown.
     std::uint64_t walkCount_ = 0;
     bool walkValid_ = false;
-    std::vector<PointerTarget> pointerTargets_;  // drawing order: the last one containing a point is on top
+    // Topmost first, as far down the walk as hit tests have looked: walk_'s first
+    // pointerTargetsUnscanned_ views are still to be looked at.
+    std::vector<PointerTarget> pointerTargets_;
+    size_t pointerTargetsUnscanned_ = 0;
     std::uint64_t pointerTargetsCount_ = 0;
     bool pointerTargetsValid_ = false;
     std::vector<Ref<View>> endOfFrameDestroys_;

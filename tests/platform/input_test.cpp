@@ -208,9 +208,11 @@ TEST(HitTestAfterAChange, FindsTheViewAsItNowStands) {
         Scene s;
         c.prepare(s);
         EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.before);
-        s.t.world().BuildDrawList();  // the draw list's walk also leaves what it found
+        s.t.world().BuildDrawList();  // walks again, and the hit test may go on down that walk
+        EXPECT_EQ(name(s.t.world().HitTest({900, 900})), "") << "a point on no view: every target looked at";
         EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.before);
         c.change(s);
+        EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.after);
         EXPECT_EQ(name(s.t.world().HitTest(c.at)), c.after);
     }
 }
