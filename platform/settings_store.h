@@ -54,7 +54,8 @@ private:
 // what a killed program left in the journal before anything reads, ignoring (with one warning) an entry
 // its write did not finish. Closing waits for the thread. When the journal cannot be used (another
 // running program holds it, it cannot be made), writes go straight to the database, each its own
-// transaction, as they do on a read-only store (which refuses them).
+// transaction, as they do on a read-only store (which refuses them, and whose reads show what the
+// journal held at open).
 class SqliteSettingsStore : public SettingsStore {
 public:
     // Opens the file read-only first and checks it (its tables, the settings table's shape, a quick
@@ -100,16 +101,21 @@ public:
 
 private:
     struct Journal;
+    struct JournalCopy;
     SqliteSettingsStore(sqlite3* db, std::string path);
     bool Write(const std::string& key, const std::string* text, const int* number);
     bool RefuseWrite(const std::string& key);
     void OpenJournal(Durability durability);
+    void CopyJournal();
     sqlite3* db_;                     // the caller's connection: every read, and writes without a journal
     sqlite3_stmt* upsert_ = nullptr;  // prepared once: a game saves after every move
+    mutable sqlite3_stmt* select_ = nullptr;  // prepared at the first read
     std::string path_;
     bool readOnly_ = false;
     bool refusedLogged_ = false;
     std::unique_ptr<Journal> journal_;
+    // On a store that cannot take the journal's writes: what they were at open, shown by reads.
+    std::unique_ptr<JournalCopy> journalCopy_;
 };
 
 // The note a player is shown when progress made now will be lost.

@@ -93,21 +93,26 @@ bool Execute(sqlite3* db, const char* sql) {
     return rc == SQLITE_DONE;
 }
 
-// Looks the key up and hands its row to onRow. False when there is no row; a failed read is logged.
+// Looks the key up with the statement prepared on the connection's first read (a game looks its
+// state up again when it saves it unchanged) and hands its row to onRow. False when there is no row; a
+// failed read is logged.
 template <class OnRow>
-bool SelectRow(sqlite3* db, const std::string& key, OnRow onRow) {
-    Statement stmt(db, kSelectSql);
-    if (!stmt.ok() || !stmt.BindText(1, key)) {
+bool SelectRow(sqlite3* db, sqlite3_stmt*& select, const std::string& key, OnRow onRow) {
+    if (!select && sqlite3_prepare_v3(db, kSelectSql, -1, SQLITE_PREPARE_PERSISTENT, &select, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(select);
+        select = nullptr;
+    }
+    if (!select || sqlite3_bind_text64(select, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
         LogKeyError(db, "read", key);
         return false;
     }
-    int rc = sqlite3_step(stmt.get());
-    if (rc == SQLITE_ROW) {
-        onRow(stmt.get());
-        return true;
-    }
-    if (rc != SQLITE_DONE) LogKeyError(db, "read", key);
-    return false;
+    const int rc = sqlite3_step(select);
+    const bool found = rc == SQLITE_ROW;
+    if (found) onRow(select);
+    else if (rc != SQLITE_DONE) LogKeyError(db, "read", key);
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
+    return found;
 }
 
 // What a read-only look at an existing file found, before anything is written to it.
@@ -851,6 +856,7 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
         }
         readOnly_ = true;
         Log::Error("settings: " + Quoted(path_) + " cannot take the writes of its journal; progress will not be kept");
+        CopyJournal();
         return;
     }
     if (stored) {
@@ -874,9 +880,8 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
     // Entries are stored in mapped pages, with no call into the system: a write() of a game's state
     // cost twice a copy, more after the program slept between moves. The blocks are set aside first,
     // so that storing into a page never needs disk space the file system may not have (which would
-    // kill the program); where they cannot be, entries are written.
-    // Entries synced for a power cut are written: each sync would also have to take the pages back
-    // from the mapping (and the next save fault them in again), which cost more than the write.
+    // kill the program); where they cannot be, entries are written. So are entries synced for a power
+    // cut: each sync would also take the pages back from the mapping, for the next save to fault in.
     if (durability == Durability::Crash && ::fallocate(fd, 0, 0, (off_t)kMappedSize) == 0) {
         void* mapped = ::mmap(nullptr, kMappedSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         if (mapped != MAP_FAILED) {
@@ -892,11 +897,51 @@ void SqliteSettingsStore::OpenJournal(Durability durability) {
             readOnly_ = true;
             Log::Error("settings: cannot start the store's thread (" + std::string(e.what()) +
                        "); progress will not be kept");
+            CopyJournal();
             return;
         }
         return skip("cannot start the store's thread: " + std::string(e.what()));
     }
     journal_ = std::move(j);
+}
+
+// The writes of one key a journal held, for a store that cannot take them.
+struct SqliteSettingsStore::JournalCopy {
+    struct Write {
+        EntryKind kind;
+        long long number;
+        std::string text;
+    };
+    std::map<std::string, Write> writes;  // the newest per key
+
+    const Write* Find(const std::string& key) const {
+        auto it = writes.find(key);
+        return it == writes.end() ? nullptr : &it->second;
+    }
+};
+
+// Reads what the journal holds, without changing it, so that a store that cannot take its writes
+// shows them: a read-only store would otherwise show older progress than the player made, until a
+// start that can write applies them.
+void SqliteSettingsStore::CopyJournal() {
+    const std::string journal = JournalPath(path_);
+    int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat st;
+    std::string bytes;
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadAll(fd, 0, (size_t)st.st_size, bytes);
+    ::close(fd);
+    if (!read) return;
+    const JournalScan scan = ScanJournal(bytes, CurrentBoot());
+    if (scan.entries.empty()) return;
+    auto copy = std::make_unique<JournalCopy>();
+    for (const auto& [key, write] : scan.entries) {
+        std::string text = write.kind == EntryKind::Text ? bytes.substr((size_t)write.valueAt, write.valueSize) : "";
+        copy->writes[key] = {write.kind, write.number, std::move(text)};
+    }
+    Log::Info("settings: the " + Writes(copy->writes.size()) + " in " + Quoted(journal) +
+              " that the database lacks are shown but cannot be stored");
+    journalCopy_ = std::move(copy);
 }
 
 std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string& path, Durability durability) {
@@ -946,6 +991,7 @@ std::unique_ptr<SqliteSettingsStore> SqliteSettingsStore::Open(const std::string
                    "); progress will not be kept");
         auto store = std::unique_ptr<SqliteSettingsStore>(new SqliteSettingsStore(db, path));
         store->readOnly_ = true;
+        store->CopyJournal();
         return store;
     };
     if (!writable) return readOnly(std::strerror(EACCES));
@@ -994,6 +1040,7 @@ SqliteSettingsStore::SqliteSettingsStore(sqlite3* db, std::string path) : db_(db
 SqliteSettingsStore::~SqliteSettingsStore() {
     journal_.reset();
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(select_);
     sqlite3_close_v2(db_);
 }
 
@@ -1018,7 +1065,9 @@ bool SqliteSettingsStore::Pending() const {
 bool SqliteSettingsStore::HasKey(const std::string& key) const {
     if (journal_)
         if (auto write = journal_->Find(key)) return write->kind != EntryKind::Removal;
-    return SelectRow(db_, key, [](sqlite3_stmt*) {});
+    if (journalCopy_)
+        if (auto write = journalCopy_->Find(key)) return write->kind != EntryKind::Removal;
+    return SelectRow(db_, select_, key, [](sqlite3_stmt*) {});
 }
 
 std::string SqliteSettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
@@ -1033,8 +1082,10 @@ std::string SqliteSettingsStore::GetString(const std::string& key, const std::st
             return defaultValue;
         }
     }
+    if (journalCopy_)
+        if (auto write = journalCopy_->Find(key)) return write->kind == EntryKind::Text ? write->text : defaultValue;
     std::string value = defaultValue;
-    SelectRow(db_, key, [&](sqlite3_stmt* row) {
+    SelectRow(db_, select_, key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return;
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
         int size = sqlite3_column_bytes(row, 0);
@@ -1046,8 +1097,10 @@ std::string SqliteSettingsStore::GetString(const std::string& key, const std::st
 int SqliteSettingsStore::GetInt(const std::string& key, int defaultValue) const {
     if (journal_)
         if (auto write = journal_->Find(key)) return write->kind == EntryKind::Number ? int(write->number) : defaultValue;
+    if (journalCopy_)
+        if (auto write = journalCopy_->Find(key)) return write->kind == EntryKind::Number ? int(write->number) : defaultValue;
     int value = defaultValue;
-    SelectRow(db_, key, [&](sqlite3_stmt* row) {
+    SelectRow(db_, select_, key, [&](sqlite3_stmt* row) {
         if (sqlite3_column_type(row, 0) != SQLITE_INTEGER) return;
         sqlite3_int64 number = sqlite3_column_int64(row, 0);
         // Only this store writes the file, so a number outside int was put there by something else.

@@ -666,7 +666,19 @@ TEST_F(SettingsStoreTest, StoreThatCanBeReadButNotWrittenIsPlayedReadOnly) {
             auto store = SqliteSettingsStore::Open(path);
             ASSERT_NE(store, nullptr);
             ASSERT_TRUE(store->SetString("UserProgress", "{\"coins\":12}"));
+            ASSERT_TRUE(store->SetString("gone", "soon"));
         }
+        // The last run was killed with writes the database does not have yet: they show.
+        ASSERT_EQ(CrashAfterWrites(path, Durability::Crash,
+                                   [](SettingsStore& store) {
+                                       store.SetString("UserProgress", "{\"coins\":13}");
+                                       store.SetInt("videos", 4);
+                                       store.DeleteKey("gone");
+                                   }),
+                  0);
+        const std::string journal = SqliteSettingsStore::JournalPath(path);
+        ASSERT_EQ(chmod(journal.c_str(), 0444), 0);
+        const std::string journalBefore = ReadBytes(journal);
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
         ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
         ASSERT_EQ(chmod(folder.c_str(), folderToo ? 0555 : 0777), 0);
@@ -678,14 +690,16 @@ TEST_F(SettingsStoreTest, StoreThatCanBeReadButNotWrittenIsPlayedReadOnly) {
             auto* sqlite = dynamic_cast<SqliteSettingsStore*>(store.get());
             if (!sqlite) return 1;
             if (!sqlite->readOnly()) return 2;
-            if (store->GetString("UserProgress") != "{\"coins\":12}") return 3;
+            if (store->GetString("UserProgress") != "{\"coins\":13}") return 3;
             if (store->SetString("UserProgress", "{}")) return 4;
-            if (store->GetString("UserProgress") != "{\"coins\":12}") return 5;
+            if (store->GetString("UserProgress") != "{\"coins\":13}") return 5;
             if (note != kProgressNotKept) return 6;
+            if (store->GetInt("videos") != 4 || store->HasKey("gone")) return 7;
             return 0;
         });
         EXPECT_EQ(status, 0);
         EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(ReadBytes(journal), journalBefore) << "the journal is left for a start that can write";
         chmod(folder.c_str(), 0700);
     }
 }
