@@ -4,11 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -570,17 +570,19 @@ void Renderer::DrawInBands(const DrawList& list) {
     std::atomic<int> nextClear{0}, nextDraw{0};
     RunSideBySide(bandThreads_, bandThreads_, [&](int worker) {
         if (worker == 0) {
-            // Whatever happens, the others stop waiting.
+            // Whatever happens, recording stops and the others stop waiting.
             struct Announce {
                 std::mutex& lock;
                 std::condition_variable& done;
                 bool& recorded;
+                bool& recording;
                 ~Announce() {
+                    recording = false;
                     std::lock_guard<std::mutex> hold(lock);
                     recorded = true;
                     done.notify_all();
                 }
-            } announce{lock, done, recorded};
+            } announce{lock, done, recorded, recording_};
             recorded_.clear();
             recordedVertices_.clear();
             recordedIndices_.clear();
@@ -588,7 +590,6 @@ void Renderer::DrawInBands(const DrawList& list) {
             bounds_.resize(list.items.size());
             for (size_t i = 0; i < list.items.size(); ++i) bounds_[i] = DrawItemAt(list.items[i], canvasToOutput);
             Flush();
-            recording_ = false;
             failed = false;
         }
         SoftRaster raster(*raster_);
@@ -619,7 +620,6 @@ void Renderer::DrawInBands(const DrawList& list) {
             if (bandDrawn_) bandDrawn_(band);
         }
     });
-    recording_ = false;
     boundsMapping_ = mapping_;
     raster_->SetClip(nullptr);
     TrimCaches();

@@ -12,7 +12,6 @@
 #include <thread>
 #include <vector>
 
-
 #include <SDL.h>
 #include <SDL_ttf.h>
 
