@@ -83,6 +83,8 @@ public:
     // Drops the set on offer into the cell, as a release over it does; true when it went in. The
     // keyboard's drop.
     bool DropSetAt(NextRingController& ring, Coords cell);
+    // The board's own highlight stays callable beside the ring set's.
+    using BaseGameControllerT<GameStateRings>::HighlightField;
     void HighlightField(NextRingController* ring, bool value);
     void OnColorMerge(RingsController* ring, int value);
     void CheckGameOver();
