@@ -3,8 +3,8 @@
 // the count when it is made and stands exactly as long as the count has not moved.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/math.h"
@@ -54,8 +54,15 @@ private:
         ViewChanges::Note();
     }
     static bool Same(T a, T b) {
-        if constexpr (std::is_same_v<T, float>) return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-        else return a == b;
+        // By their bits with memcpy: the web build's C++ library has no std::bit_cast.
+        if constexpr (std::is_same_v<T, float>) {
+            std::uint32_t x, y;
+            std::memcpy(&x, &a, sizeof x);
+            std::memcpy(&y, &b, sizeof y);
+            return x == y;
+        } else {
+            return a == b;
+        }
     }
     T value_;
 };
