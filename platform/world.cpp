@@ -369,9 +369,9 @@ void World::Step(float unscaledDelta) {
             }
         }
     }
-    // Only started behaviours are in the list, and only the Start pass adds them. One that turns out to
-    // have nothing to update leaves it after its first call.
-    // One that sleeps leaves it after the call in which it fell asleep, until it is woken.
+    // Only started behaviours are in the list: the Start pass adds them, and a wake-up adds back one
+    // that slept. One that turns out to have nothing to update leaves it after its first call; one that
+    // sleeps leaves it after the call in which it fell asleep, until it is woken.
     updating_ = true;
     updateEnd_ = updaters_.size();
     for (updateAt_ = 0; updateAt_ < updateEnd_ && updateAt_ < updaters_.size(); ++updateAt_) {
